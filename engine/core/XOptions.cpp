@@ -1,0 +1,107 @@
+#include "core/XOptions.h"
+
+#include <iomanip>
+#include <ostream>
+#include <vector>
+
+#include "quenda/Quenda.h"
+#include "script/XUtil.h"
+#include "values/TemplateXConstant.h"
+#include "values/XConstantsManagerClass.h"
+
+namespace {
+
+void addScreenConstant(const char* name, int value) {
+    XFloatConstant* constant = new XFloatConstant("Float");
+    constant->setName(name);
+    constant->setValue(static_cast<float>(value));
+    XConstantsManager::Instance().addConstant(constant);
+}
+
+const char* flag(bool on) { return on ? "TRUE" : "FALSE"; }
+
+}  // namespace
+
+void XOptions::SetWindowHandle(HWND handle) {
+    window = handle;
+    ownWindow = false;
+}
+
+void XOptions::SetXOptions(HINSTANCE instance, int showCommand) {
+    addScreenConstant("SCREEN_WIDTH", width);
+    addScreenConstant("SCREEN_HEIGHT", height);
+    quenda->Mem()->InitHeap(static_cast<uint32_t>(heapSize), 0);
+    quenda->Vgs()->Init(instance, showCommand);
+    quenda->Fsf()->Init(static_cast<uint32_t>(fileCacheSize));
+    std::vector<char> modifiableTitle(title.begin(), title.end());
+    modifiableTitle.push_back('\0');
+    if (ownWindow) {
+        quenda->Vgs()->SelectGraphMode(width, height, 0, 0, modifiableTitle.data(), &window, fullScreen ? 0 : 1, 0, 2,
+                                       0, 1);
+    } else {
+        quenda->Vgs()->SelectGraphMode(width, height, 0, 0, modifiableTitle.data(), window, 1, 0, 2, 0, 1);
+    }
+    quenda->H3d()->Init();
+    quenda->Vgs()->SetClearColor(clearColor);
+    layer3D = quenda->Vgs()->CreateLayer3D();
+    quenda->Vgs()->SetLayerProperty(layer3D, 1, 0, 0);
+    quenda->H3d()->SetBilinealFiltering(bilinealFiltering);
+    quenda->O3d()->EnableLighting(1);
+    quenda->H3d()->SetAntialias(antialiasing);
+    if (!packFile.empty()) quenda->Xfs()->OpenMasterFile(packFile.c_str());
+}
+
+void XOptions::saveXML(std::ostream& os) const {
+    auto line = [&os](int tabs) -> std::ostream& {
+        for (int i = 0; i < tabs; ++i) os << '\t';
+        return os;
+    };
+    auto end = [&os]() { os << '\n' << std::flush; };
+    line(0) << "<Options>";
+    end();
+    line(1) << "<Screen>";
+    end();
+    line(2) << "<Antialiasing>" << flag(antialiasing) << "</Antialiasing>";
+    end();
+    line(2) << "<BilinealFiltering>" << flag(bilinealFiltering) << "</BilinealFiltering>";
+    end();
+    line(2) << "<FullScreen>" << flag(fullScreen) << "</FullScreen>";
+    end();
+    line(2) << "<ClearColor>" << std::hex << std::nouppercase << std::setfill('0') << std::setw(6) << clearColor
+            << std::dec << std::setfill(' ') << "</ClearColor>";
+    end();
+    line(2) << "<Width>" << width << "</Width>";
+    end();
+    line(2) << "<Height>" << height << "</Height>";
+    end();
+    line(2) << "<Title>" << XmlText(title) << "</Title>";
+    end();
+    line(1) << "</Screen>";
+    end();
+    line(1) << "<XMem>";
+    end();
+    line(2) << "<Init>" << (static_cast<uint32_t>(heapSize) >> 20) << "</Init>";
+    end();
+    line(1) << "</XMem>";
+    end();
+    line(1) << "<XFsf>";
+    end();
+    line(2) << "<Init>" << (static_cast<uint32_t>(fileCacheSize) >> 20) << "</Init>";
+    end();
+    line(1) << "</XFsf>";
+    end();
+    line(1) << "<XO3d>";
+    end();
+    line(2) << "<Init>" << objectSetting << "</Init>";
+    end();
+    line(1) << "</XO3d>";
+    end();
+    line(1) << "<XOctreeAABB>";
+    end();
+    line(2) << "<Init>" << octreeSetting << "</Init>";
+    end();
+    line(1) << "</XOctreeAABB>";
+    end();
+    line(0) << "</Options>";
+    end();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "quenda/Platform.h"
+
+class CQuenda;
+
+// Screen and engine settings, read from options.xml and applied once by
+// SetXOptions. Hosts may change the public fields in between.
+class XOptions {
+public:
+    XOptions() = default;
+    virtual ~XOptions() = default;
+
+    CQuenda* quenda = nullptr;  // not owned
+    bool antialiasing = true;
+    bool bilinealFiltering = true;
+    bool fullScreen = false;
+    int width = 800;
+    int height = 600;
+    uint32_t clearColor = 0x1F1F1F;
+    std::string packFile;
+    int heapSize = 52428800;
+    int fileCacheSize = 1048576;
+    int objectSetting = 50000;
+    int octreeSetting = 50000;
+    std::string title = "KALDER Vestara";
+    HWND window = nullptr;
+    uint32_t layer3D = 0;
+    bool ownWindow = true;
+
+    // Render into the given window instead of opening one; full screen is
+    // then ignored.
+    void SetWindowHandle(HWND handle);
+    // Registers SCREEN_WIDTH and SCREEN_HEIGHT, initialises the engine and
+    // opens the graphics mode.
+    void SetXOptions(HINSTANCE instance, int showCommand);
+    // Writes the options document (the packed file name is not written).
+    void saveXML(std::ostream& os) const;
+};

@@ -1,0 +1,63 @@
+#include "resources/XResourceManagerClass.h"
+
+#include <ostream>
+
+// The resources still held go with the registry at process exit. Only their
+// CPU-side members are released: the engine is gone by then.
+XResourceManagerClass::~XResourceManagerClass() {
+    for (XResource* r : resources_) delete r;
+}
+
+void XResourceManagerClass::addResource(XResource* resource) {
+    if (resource) resources_.push_back(resource);
+}
+
+XResource* XResourceManagerClass::getXResource(unsigned int index) const {
+    return index < resources_.size() ? resources_[index] : nullptr;
+}
+
+XResource* XResourceManagerClass::getXResource(const std::string& name) const {
+    for (XResource* r : resources_) {
+        if (r->getName() == name) return r;
+    }
+    return nullptr;
+}
+
+XResource* XResourceManagerClass::getXResource(unsigned long handle) const {
+    for (XResource* r : resources_) {
+        if (r->getQuendaHandle() == handle) return r;
+    }
+    return nullptr;
+}
+
+void XResourceManagerClass::unLoadResource(unsigned int index) {
+    if (index >= resources_.size()) return;
+    XResource* r = resources_[index];
+    r->unLoadResource();
+    delete r;
+    resources_.erase(resources_.begin() + index);
+}
+
+void XResourceManagerClass::unLoadResource(const std::string& name) {
+    for (size_t i = 0; i < resources_.size();) {
+        if (resources_[i]->getName() == name) {
+            unLoadResource(static_cast<unsigned int>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void XResourceManagerClass::unLoadResources() {
+    for (XResource* r : resources_) {
+        r->unLoadResource();
+        delete r;
+    }
+    resources_.clear();
+}
+
+void XResourceManagerClass::saveXML(std::ostream& os) const {
+    os << "<Resources>\n" << std::flush;
+    for (XResource* r : resources_) r->saveXML(os);
+    os << "</Resources>\n" << std::flush;
+}

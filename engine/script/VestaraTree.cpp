@@ -1,0 +1,186 @@
+#include "script/VestaraTree.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "modifiers/BaseModifier.h"
+#include "modifiers/ModifierFactory.h"
+#include "quenda/Quenda.h"
+#include "resources/ResourceFactory.h"
+#include "resources/XResourceManagerClass.h"
+#include "script/XUtil.h"
+#include "script/XmlTree.h"
+#include "timeline/XEffectManagerClass.h"
+#include "timeline/XInterval.h"
+#include "timeline/XLayer.h"
+#include "timeline/XLayerManager.h"
+#include "values/ConstantFactory.h"
+#include "values/XConstantsManagerClass.h"
+#include "values/XCosinusInterp.h"
+#include "values/XCurveManagerClass.h"
+#include "values/XWaves.h"
+
+namespace {
+const char* const kCaption = "Vestara Error";
+}
+
+VestaraTree::VestaraTree()
+    : resources_(&XResourceManager::Instance()),
+      layers_(std::make_unique<XLayerManager>()),
+      curves_(&XCurveManager::Instance()),
+      effects_(&XEffectManager::Instance()),
+      constants_(&XConstantsManager::Instance()) {}
+
+VestaraTree::~VestaraTree() = default;
+
+void VestaraTree::setQuenda(const CQuenda* quenda) {
+    quenda_ = quenda;
+    resources_->setQuenda(quenda);
+}
+
+void VestaraTree::fatal(const char* text) const {
+    if (quenda_) quenda_->Debug()->ShowMessageAndExit(text, kCaption);
+    CXDebug::Fatal(text, kCaption, 1);
+}
+
+std::string VestaraTree::basePathOf(const std::string& path) {
+    const size_t last = path.find_last_of("\\/");
+    if (last == std::string::npos) return std::string();
+    const std::string folder = path.substr(0, last);
+    const size_t parent = folder.find_last_of("\\/");
+    return parent == std::string::npos ? std::string() : folder.substr(0, parent + 1);
+}
+
+void VestaraTree::loadVestaraFile(const char* path) {
+    const std::string name = path ? path : "";
+    const std::string file = CXXfs::NormalizePath(name.c_str());
+    if (!std::ifstream(file)) {
+        // The path tells a missing script from a missing options file.
+        fatal(("Script ZRK file doesn't exists\n" + file).c_str());
+    }
+    basePath_ = basePathOf(name);
+    script_ = std::make_unique<XmlTree>();
+    script_->loadXMLFromFile(file.c_str());
+}
+
+XmlNode* VestaraTree::section(const char* name) const {
+    if (!script_ || !script_->getXmlTreeRoot()) return nullptr;
+    return script_->getXmlTreeRoot()->findNode(name);
+}
+
+void VestaraTree::processConstastsTree() {
+    XmlNode* constants = section("Constants");
+    if (!constants) return;
+    for (XmlNode* child : constants->getChildren()) {
+        if (!child) fatal("Error in constants nodes");
+        std::unique_ptr<XConstant> constant(ConstantFactory::Instance().CreateObject(child->getName()));
+        constant->loadXMLNode(child);
+        constants_->addConstant(constant.release());
+    }
+}
+
+void VestaraTree::processResourceTree() {
+    resources_->setQuenda(quenda_);
+    XmlNode* resources = section("Resources");
+    if (!resources) return;
+    for (XmlNode* child : resources->getChildren()) {
+        if (!child) fatal("Error in resources nodes");
+        std::unique_ptr<XResource> resource(ResourceFactory::Instance().CreateObject(child->getName()));
+        resource->setQuenda(quenda_);
+        resource->loadXMLNode(child, basePath_);
+        resources_->addResource(resource.release());
+    }
+}
+
+void VestaraTree::processCurvesTree() {
+    XmlNode* curves = section("Curves");
+    if (!curves) return;
+    for (XmlNode* child : curves->getChildren()) {
+        if (!child) fatal("Error in curves nodes");
+        if (child->getName() == "XWave") {
+            XWaves* waves = new XWaves;
+            waves->setName(child->findElement("Name"));
+            for (XmlNode* wave : child->getChildren()) {
+                if (!wave || wave->getName() != "Wave") continue;
+                const std::string delay = wave->findElement("Delay");
+                waves->AddWave(XWaves::getType(wave->findElement("Type")),
+                               static_cast<float>(XUtil::readNumber(wave->findElement("Period"))),
+                               static_cast<float>(XUtil::readNumber(wave->findElement("Amplitude"))),
+                               XWaves::getOperation(wave->findElement("Operation")),
+                               delay.empty() ? 0.0f : static_cast<float>(XUtil::readNumber(delay)));
+            }
+            curves_->addCurve(waves);
+        } else if (child->getName() == "XCosinus") {
+            XCosinusInterp* cosinus = new XCosinusInterp;
+            cosinus->setName(child->findElement("Name"));
+            XmlNode* points = child->getChildren().empty() ? nullptr : child->findNode("Points");
+            if (points) {
+                for (XmlNode* point : points->getChildren()) {
+                    float x = 0.0f, y = 0.0f;
+                    XUtil::parseVector2(point->getValue(), &x, &y);
+                    cosinus->AddPoint(x, y);
+                }
+            }
+            curves_->addCurve(cosinus);
+        }
+    }
+}
+
+void VestaraTree::processEffectsTree() {
+    XmlNode* effects = section("Effects");
+    if (!effects) return;
+    for (XmlNode* child : effects->getChildren()) {
+        if (!child) fatal("Error in effects nodes");
+        if (child->getName() != "Effect") continue;
+        std::unique_ptr<XEffect> effect(new XEffect);
+        effect->setName(child->findElement("Name").c_str());
+        effect->setResource(resources_->getXResource(child->findElement("Resource")));
+        for (XmlNode* list : child->getChildren()) {
+            if (!list) fatal("Error in effects nodes");
+            if (list->getName() != "Modifiers") continue;
+            for (XmlNode* element : list->getChildren()) {
+                if (!element) fatal("Error in effects nodes");
+                std::unique_ptr<BaseModifier> modifier(ModifierFactory::Instance().CreateObject(element->getName()));
+                modifier->loadXMLNode(element);
+                effect->addModifier(modifier.release());
+            }
+        }
+        effects_->addEffect(effect.release());
+    }
+}
+
+void VestaraTree::processLayersTree() {
+    XmlNode* layers = section("Layers");
+    if (!layers) return;
+    for (XmlNode* child : layers->getChildren()) {
+        if (!child) fatal("Error in layers nodes");
+        if (child->getName() != "Layer") continue;
+        std::unique_ptr<XLayer> layer(new XLayer(std::atoi(child->findElement("Order").c_str())));
+        XmlNode* intervals = child->findNode("Intervals");
+        if (!intervals) fatal("Error in layers nodes");
+        for (XmlNode* item : intervals->getChildren()) {
+            if (!item) fatal("Error in layers nodes");
+            if (item->getName() != "Interval") continue;
+            layer->addInterval(new XInterval(static_cast<float>(XUtil::readNumber(item->findElement("Start"))),
+                                             static_cast<float>(XUtil::readNumber(item->findElement("End"))),
+                                             effects_->getEffect(item->findElement("Effect"))));
+        }
+        layers_->addLayer(layer.release());
+    }
+    layers_->endInsertion();
+}
+
+void VestaraTree::saveVestaraFile(const char* path) {
+    std::ofstream out(path ? path : "", std::ios::out | std::ios::trunc);
+    if (!out) return;
+    out << "<ZRK>\n" << std::flush;
+    constants_->saveXML(out);
+    resources_->saveXML(out);
+    curves_->saveXML(out);
+    layers_->saveXML(out);
+    effects_->saveXML(out);
+    out << "</ZRK>\n" << std::flush;
+    out.close();
+}

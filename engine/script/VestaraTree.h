@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class CQuenda;
+class XConstantsManagerClass;
+class XCurveManagerClass;
+class XEffectManagerClass;
+class XLayerManager;
+class XResource;
+class XResourceManagerClass;
+class XmlNode;
+class XmlTree;
+
+// The script document: its XML tree, its timeline and its base path. The
+// constants, resources, curves and effects live in process-wide registries
+// that every document shares.
+class VestaraTree {
+public:
+    VestaraTree();
+    virtual ~VestaraTree();
+    VestaraTree(const VestaraTree&) = delete;
+    VestaraTree& operator=(const VestaraTree&) = delete;
+
+    // Checks, parses and keeps the script; a missing file ends the process.
+    void loadVestaraFile(const char* path);
+
+    // The section loaders, called in this order; each may use the names
+    // that the ones before it created.
+    void processConstastsTree();
+    void processResourceTree();
+    void processCurvesTree();
+    void processEffectsTree();
+    void processLayersTree();
+
+    // Writes the whole model; a path that cannot be opened writes nothing.
+    void saveVestaraFile(const char* path);
+
+    void setQuenda(const CQuenda* quenda);
+    const CQuenda* getQuenda() const { return quenda_; }
+
+    XResourceManagerClass* getXResourceManager() const { return resources_; }
+    XLayerManager* getXLayerManager() const { return layers_.get(); }
+    XCurveManagerClass* getXCurveManager() const { return curves_; }
+    XEffectManagerClass* getXEffectManager() const { return effects_; }
+    XConstantsManagerClass* getXConstantsManager() const { return constants_; }
+    XmlTree* getScriptTree() const { return script_.get(); }
+    const std::string& getBasePath() const { return basePath_; }
+
+    // The folder that holds the script's folder, with its separator, or the
+    // empty text: "a\b\c.zrk" gives "a\". Both \ and / separate.
+    static std::string basePathOf(const std::string& path);
+
+    void finalizeDemo() {}
+
+private:
+    XmlNode* section(const char* name) const;
+    [[noreturn]] void fatal(const char* text) const;
+
+    std::unique_ptr<XmlTree> script_;
+    XResourceManagerClass* resources_;
+    std::unique_ptr<XLayerManager> layers_;
+    XCurveManagerClass* curves_;
+    XEffectManagerClass* effects_;
+    XConstantsManagerClass* constants_;
+    std::string basePath_;
+    XResource* soundTrack_ = nullptr;
+    XResource* loadingTexture_ = nullptr;
+    const CQuenda* quenda_ = nullptr;
+};

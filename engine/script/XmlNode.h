@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One element of a parsed document. The tree (XmlTree) owns the nodes.
+class XmlNode {
+public:
+    XmlNode() = default;
+    explicit XmlNode(std::string name) : name_(std::move(name)) {}
+
+    // The first node of that name in a depth-first, pre-order walk that
+    // starts with this node itself; null if there is none.
+    XmlNode* findNode(const std::string& name);
+    // This node's value if it has that name, else the value of its first
+    // direct child of that name, else the empty text.
+    std::string findElement(const std::string& name) const;
+
+    const std::string& getName() const { return name_; }
+    const std::string& getValue() const { return value_; }
+    void setValue(std::string value) { value_ = std::move(value); }
+    const std::vector<XmlNode*>& getChildren() const { return children_; }
+    std::vector<XmlNode*>& getChildren() { return children_; }
+
+private:
+    std::string name_;
+    std::vector<XmlNode*> children_;
+    std::string value_;
+};

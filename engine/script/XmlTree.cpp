@@ -1,0 +1,81 @@
+#include "script/XmlTree.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include "quenda/CXDebug.h"
+#include "quenda/CXXfs.h"
+
+namespace {
+const char* const kParseError = "Error: could not parse XML file";
+const char* const kCaption = "Vestara Error";
+}  // namespace
+
+XmlTree::~XmlTree() {
+    freeTree();
+    delete root_;
+}
+
+void XmlTree::loadXMLFromFile(const char* path) {
+    const std::string file = CXXfs::NormalizePath(path);
+    xmlDocPtr doc = xmlReadFile(file.c_str(), nullptr, 0);
+    if (!doc) CXDebug::Fatal(kParseError, kCaption, -1);
+    convertXMLTree(xmlDocGetRootElement(doc));
+    xmlFreeDoc(doc);
+    xmlCleanupParser();
+}
+
+bool XmlTree::loadXMLFromStream(std::stringstream& text) {
+    const std::string content = text.str();
+    xmlDocPtr doc = xmlReadMemory(content.data(), static_cast<int>(content.size()), "noname.xml", nullptr, 0);
+    if (!doc) {
+        CXDebug::ShowMessage(kParseError, kCaption);
+        return false;
+    }
+    convertXMLTree(xmlDocGetRootElement(doc));
+    xmlFreeDoc(doc);
+    xmlCleanupParser();
+    return true;
+}
+
+void XmlTree::convertXMLTree(_xmlNode* node) {
+    for (xmlNodePtr n = node; n; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE) {
+            foundNode(reinterpret_cast<const char*>(n->name));
+        } else if (n->type == XML_TEXT_NODE && !open_.empty()) {
+            // The last text child decides the element's value.
+            open_.back()->setValue(n->content ? reinterpret_cast<const char*>(n->content) : "");
+        }
+        convertXMLTree(n->children);
+        if (n->type == XML_ELEMENT_NODE) endNode();
+    }
+}
+
+void XmlTree::foundNode(const std::string& name) {
+    if (!root_) {
+        root_ = new XmlNode(name);
+        open_.push_back(root_);
+        return;
+    }
+    addChild(name, open_.empty() ? root_ : open_.back());
+}
+
+void XmlTree::endNode() {
+    if (!open_.empty()) open_.pop_back();
+}
+
+void XmlTree::addChild(std::string name, XmlNode* parent) {
+    XmlNode* child = new XmlNode(std::move(name));
+    parent->getChildren().push_back(child);
+    open_.push_back(child);
+}
+
+void XmlTree::freeTree(XmlNode* node) {
+    if (!node) node = root_;
+    if (!node) return;
+    for (XmlNode* child : node->getChildren()) {
+        freeTree(child);
+        delete child;
+    }
+    node->getChildren().clear();
+}

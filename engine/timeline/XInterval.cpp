@@ -1,0 +1,16 @@
+#include "timeline/XInterval.h"
+
+#include <ostream>
+
+#include "script/XUtil.h"
+#include "timeline/XEffect.h"
+
+void XInterval::saveXML(std::ostream& os) const {
+    os << "\t\t\t<Interval>\n" << std::flush;
+    os << "\t\t\t\t<Start>" << start_ << "</Start>\n" << std::flush;
+    os << "\t\t\t\t<End>" << end_ << "</End>\n" << std::flush;
+    os << "\t\t\t\t<Effect>";
+    if (effect_) os << XmlText(effect_->getName());
+    os << "</Effect>\n" << std::flush;
+    os << "\t\t\t</Interval>\n" << std::flush;
+}

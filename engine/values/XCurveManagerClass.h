@@ -1,0 +1,34 @@
+#pragma once
+
+#include <loki/Singleton.h>
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "values/XCurve.h"
+
+// The curves of the process, in insertion order. It owns them.
+class XCurveManagerClass {
+public:
+    XCurveManagerClass() = default;
+    virtual ~XCurveManagerClass();
+    XCurveManagerClass(const XCurveManagerClass&) = delete;
+    XCurveManagerClass& operator=(const XCurveManagerClass&) = delete;
+
+    void addCurve(XCurve* curve);
+    // The first curve of that name, or null.
+    XCurve* getCurve(const std::string& name) const;
+    XCurve* getCurve(unsigned int index) const;
+    unsigned int getNumOfCurves() const { return static_cast<unsigned int>(curves_.size()); }
+    // Removes and deletes every curve of that name.
+    void deleteCurve(const std::string& name);
+    void freeCurves();
+
+    void saveXML(std::ostream& os) const;
+
+private:
+    std::vector<XCurve*> curves_;
+};
+
+using XCurveManager = Loki::SingletonHolder<XCurveManagerClass>;

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "quenda/Platform.h"
+
+namespace quenda { class Device; }
+
+// The display: the window, its OpenGL context and the frame.
+class CXVgs {
+public:
+    explicit CXVgs(quenda::Device& device);
+
+    void Init(HINSTANCE instance, int showCommand);
+
+    // Opens a window of its own and stores its native id in *window. The
+    // frame is width by height pixels; windowed 0 asks for full screen.
+    // bpp and refresh 0 mean the desktop's; backBuffers 2 is double
+    // buffering; vsync 1 waits for the vertical retrace where available.
+    int SelectGraphMode(int width, int height, int bpp, int refresh, char* title, HWND* window,
+                        int windowed, int stencil, int backBuffers, int accum, int vsync);
+    // Renders into the given native window.
+    int SelectGraphMode(int width, int height, int bpp, int refresh, char* title, HWND window,
+                        int windowed, int stencil, int backBuffers, int accum, int vsync);
+
+    // Colour that starts every frame, 0xRRGGBB.
+    void SetClearColor(uint32_t rgb);
+    uint32_t GetClearColor() const;
+
+    uint32_t CreateLayer3D();
+    void SetLayerProperty(uint32_t layer, int visible, int order, int flags);
+    bool IsLayerVisible(uint32_t layer) const;
+
+    // Finishes the frame, presents it and starts the next one, cleared.
+    void RenderScene(const void* srcRect, const void* dstRect, uint32_t flags);
+
+    // The last presented frame, RGBA, top row first, at the frame's size.
+    // False before the first frame of a window.
+    bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
+    bool HasWindow() const;
+    uint32_t FramesPresented() const;
+    int ShowCommand() const { return showCommand_; }
+
+private:
+    struct Layer {
+        int visible = 1;
+        int order = 0;
+        int flags = 0;
+    };
+    int openWindow(int width, int height, const char* title, HWND foreign, HWND* created,
+                   bool fullScreen, int vsync);
+
+    quenda::Device& device_;
+    int showCommand_ = SW_SHOWNORMAL;
+    std::vector<Layer> layers_;
+};

@@ -1,0 +1,25 @@
+#include "quenda/Quenda.h"
+
+#include "Device.h"
+
+CQuenda::CQuenda()
+    : device_(std::make_unique<quenda::Device>()),
+      debug_(std::make_unique<CXDebug>()),
+      mem_(std::make_unique<CXMem>()),
+      fsf_(std::make_unique<CXFsf>()),
+      xfs_(std::make_unique<CXXfs>(fsf_.get())),
+      mth_(std::make_unique<CXMth>()),
+      kbd_(std::make_unique<CXKbd>()),
+      vgs_(std::make_unique<CXVgs>(*device_)),
+      h3d_(std::make_unique<CXH3d>(*device_)),
+      o3d_(std::make_unique<CXO3d>(*device_)) {}
+
+// Modules that hold GL objects go before the device that holds the context.
+CQuenda::~CQuenda() {
+    o3d_.reset();
+    h3d_.reset();
+    vgs_.reset();
+    device_.reset();
+}
+
+int CQuenda::StillAlive() { return device_->pump() ? 1 : 0; }

@@ -1,0 +1,80 @@
+#include "quenda/CXVgs.h"
+
+#include "Device.h"
+#include "gl/GlFrame.h"
+#include "quenda/CXDebug.h"
+#include "quenda/Seams.h"
+
+CXVgs::CXVgs(quenda::Device& device) : device_(device) {}
+
+void CXVgs::Init(HINSTANCE, int showCommand) {
+    quenda::seams::trace("CXVgs", "Init", showCommand);
+    showCommand_ = showCommand;
+}
+
+int CXVgs::SelectGraphMode(int width, int height, int bpp, int refresh, char* title, HWND* window, int windowed,
+                           int stencil, int backBuffers, int accum, int vsync) {
+    quenda::seams::trace("CXVgs", "SelectGraphMode", width, height, bpp, refresh, title ? title : "", "own",
+                         windowed, stencil, backBuffers, accum, vsync);
+    const int ok = openWindow(width, height, title, nullptr, window, windowed == 0, vsync);
+    return ok;
+}
+
+int CXVgs::SelectGraphMode(int width, int height, int bpp, int refresh, char* title, HWND window, int windowed,
+                           int stencil, int backBuffers, int accum, int vsync) {
+    quenda::seams::trace("CXVgs", "SelectGraphMode", width, height, bpp, refresh, title ? title : "", "given",
+                         windowed, stencil, backBuffers, accum, vsync);
+    return openWindow(width, height, title, window, nullptr, windowed == 0, vsync);
+}
+
+int CXVgs::openWindow(int width, int height, const char* title, HWND foreign, HWND* created, bool fullScreen,
+                      int vsync) {
+    std::string error;
+    if (!device_.open(width, height, title, foreign, fullScreen, showCommand_, vsync, error)) {
+        const std::string text = "Cannot open the engine window: " + error;
+        CXDebug::Fatal(text.c_str(), "Vestara Error", 1);
+    }
+    if (created) *created = reinterpret_cast<HWND>(device_.nativeWindowId());
+    return 1;
+}
+
+void CXVgs::SetClearColor(uint32_t rgb) {
+    quenda::seams::trace("CXVgs", "SetClearColor", rgb);
+    device_.setClearColor(rgb);
+    if (device_.frame()) device_.frame()->clear(rgb);
+}
+
+uint32_t CXVgs::GetClearColor() const { return device_.clearColor(); }
+
+uint32_t CXVgs::CreateLayer3D() {
+    layers_.push_back(Layer());
+    quenda::seams::trace("CXVgs", "CreateLayer3D");
+    return static_cast<uint32_t>(layers_.size());
+}
+
+void CXVgs::SetLayerProperty(uint32_t layer, int visible, int order, int flags) {
+    quenda::seams::trace("CXVgs", "SetLayerProperty", layer, visible, order, flags);
+    if (layer == 0 || layer > layers_.size()) return;
+    layers_[layer - 1] = Layer{visible, order, flags};
+}
+
+bool CXVgs::IsLayerVisible(uint32_t layer) const {
+    return layer != 0 && layer <= layers_.size() && layers_[layer - 1].visible != 0;
+}
+
+void CXVgs::RenderScene(const void*, const void*, uint32_t) {
+    quenda::seams::trace("CXVgs", "RenderScene");
+    device_.present();
+}
+
+bool CXVgs::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
+    if (!device_.frame() || device_.framesPresented() == 0) return false;
+    width = device_.width();
+    height = device_.height();
+    device_.frame()->read(rgba);
+    return true;
+}
+
+bool CXVgs::HasWindow() const { return device_.hasWindow(); }
+
+uint32_t CXVgs::FramesPresented() const { return device_.framesPresented(); }

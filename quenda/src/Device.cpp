@@ -1,0 +1,153 @@
+#include "Device.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#include <cstring>
+
+#include "gl/GlFrame.h"
+#include "quenda/Platform.h"
+#include "SeamsDetail.h"
+
+namespace quenda {
+namespace {
+
+// SDL falls back to drivers that show nothing when no display answers; a
+// user who did not ask for one of them would watch an invisible show.
+bool drawsOnScreen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked && std::strstr(asked, driver) != nullptr;
+}
+
+}  // namespace
+
+
+Device::Device() = default;
+
+Device::~Device() { close(); }
+
+bool Device::open(int width, int height, const char* title, const void* foreignWindow, bool fullScreen,
+                  int showCommand, int vsync, std::string& error) {
+    close();
+    if (width <= 0 || height <= 0) {
+        error = "the screen size " + std::to_string(width) + "x" + std::to_string(height) + " is not usable";
+        return false;
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display reachable (") + SDL_GetError() + ")";
+        return false;
+    }
+    videoStarted_ = true;
+    if (!drawsOnScreen()) {
+        error = "no display reachable (set DISPLAY to an X server, or ask SDL for the offscreen driver)";
+        return false;
+    }
+    // Held for the rest of the process, like the video subsystem: the GL
+    // driver is loaded once, not again for every window.
+    static const bool glLibraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)glLibraryHeld;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    if (foreignWindow) {
+        SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+        window_ = SDL_CreateWindowFrom(foreignWindow);
+        ownsWindow_ = false;
+    } else {
+        Uint32 flags = SDL_WINDOW_OPENGL;
+        if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        switch (showCommand) {
+            case SW_HIDE: flags |= SDL_WINDOW_HIDDEN; break;
+            case SW_SHOWMINIMIZED:
+            case SW_MINIMIZE:
+            case SW_SHOWMINNOACTIVE: flags |= SDL_WINDOW_MINIMIZED; break;
+            case SW_SHOWMAXIMIZED: flags |= SDL_WINDOW_MAXIMIZED; break;
+            default: break;
+        }
+        window_ = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, flags);
+        ownsWindow_ = true;
+    }
+    if (!window_) {
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        close();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+        close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    // A refused swap interval only means frames are not paced by the display.
+    if (vsync) SDL_GL_SetSwapInterval(1);
+    width_ = width;
+    height_ = height;
+    closed_ = false;
+    rebuildFrame();
+    return true;
+}
+
+uintptr_t Device::nativeWindowId() const {
+    if (!window_) return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+        return static_cast<uintptr_t>(info.info.x11.window);
+    }
+    return SDL_GetWindowID(window_);
+}
+
+void Device::close() {
+    frame_.reset();
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = nullptr;
+    if (window_ && ownsWindow_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    // The video subsystem stays up until the process ends: shutting it down
+    // unloads the GL driver, and a later window would load it all again.
+}
+
+void Device::setAntialias(bool on) {
+    if (antialias_ == on && frame_) return;
+    antialias_ = on;
+    if (hasGl()) rebuildFrame();
+}
+
+void Device::rebuildFrame() {
+    if (!hasGl()) return;
+    frame_ = std::make_unique<GlFrame>(width_, height_, antialias_ ? 4 : 0);
+    frame_->clear(clearColor_);
+}
+
+void Device::present() {
+    ++framesPresented_;
+    if (!hasGl() || !frame_) return;
+    frame_->resolve();
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w > 0 && h > 0) frame_->blitToWindow(w, h);
+    SDL_GL_SwapWindow(window_);
+    frame_->clear(clearColor_);
+}
+
+bool Device::pump() {
+    seams::detail::notePump();
+    if (!videoStarted_) return !closed_;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) closed_ = true;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE && window_ &&
+            event.window.windowID == SDL_GetWindowID(window_)) {
+            closed_ = true;
+        }
+    }
+    return !closed_;
+}
+
+}  // namespace quenda

@@ -1,0 +1,22 @@
+// What the modules ask of the test seams.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quenda {
+namespace seams {
+namespace detail {
+
+void notePump();
+// True (with the time) while the fake clock is in use.
+bool fakeTicks(uint32_t& now);
+// True (with the state) while keys are scripted.
+bool scriptedKey(int vk, bool& down);
+// True when a handler took the message instead of the screen; status is 0
+// for a message that is not fatal.
+bool handleMessage(const std::string& text, const std::string& caption, int status);
+
+}  // namespace detail
+}  // namespace seams
+}  // namespace quenda
