@@ -63,14 +63,14 @@ protected:
 
     // Replaces the interpolator with a new one from start to end through
     // the curve (null: the value blends linearly).
-    template <class V>
-    void rebuildInterpolator(XInterpType type, V start, V end, XCurve* curve) {
-        delete interpolator_;
-        interpolator_ = new XInterpolator;
-        interpolator_->create("", type, start, end, curve);
-    }
+    void rebuildInterpolator(XInterpType type, float start, float end, XCurve* curve);
+    void rebuildInterpolator(XInterpType type, int start, int end, XCurve* curve);
+    void rebuildInterpolator(XInterpType type, const ixVector2& start, const ixVector2& end, XCurve* curve);
+    void rebuildInterpolator(XInterpType type, const ixVector3& start, const ixVector3& end, XCurve* curve);
 
 private:
+    XInterpolator* freshInterpolator();
+
     ModifType type_;
     ApplyModeType applyMode_;
     XInterpolator* interpolator_ = nullptr;

@@ -44,7 +44,8 @@ void RecordingResource::saveXML(std::ostream& os) {
 
 void RecordingResource::loadXMLNode(XmlNode* node, const std::string& basePath) {
     setName(node->findElement("Name"));
-    value = basePath + node->findElement("Value");
+    value = node->findElement("Value");
+    this->basePath = basePath;
 }
 
 void RecordingModifier::ModifyResource(XResource*, float t) {

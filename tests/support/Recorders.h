@@ -23,6 +23,7 @@ public:
     void resetResource() override;
 
     std::string value;
+    std::string basePath;
     int unloads = 0;
 };
 
