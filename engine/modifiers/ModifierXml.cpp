@@ -1,5 +1,7 @@
 #include "modifiers/ModifierXml.h"
 
+#include <cstdio>
+
 #include "resources/XResourceManagerClass.h"
 #include "script/XUtil.h"
 #include "script/XmlNode.h"
@@ -31,7 +33,18 @@ std::string readText(const XmlNode* node, const char* element) { return node->fi
 XCurve* readCurve(const XmlNode* node) { return XCurveManager::Instance().getCurve(node->findElement("Curve")); }
 
 XResource* readResource(const XmlNode* node, const char* element) {
-    return XResourceManager::Instance().getXResource(node->findElement(element));
+    const std::string name = node->findElement(element);
+    XResource* found = XResourceManager::Instance().getXResource(name);
+    if (!found && !name.empty()) {
+        std::fprintf(stderr, "SCRIPT: %s: the %s \"%s\" names no resource\n", node->getName().c_str(), element,
+                     name.c_str());
+    }
+    return found;
+}
+
+uint32_t readResourceHandle(const XmlNode* node, const char* element) {
+    XResource* found = readResource(node, element);
+    return found ? found->getQuendaHandle() : 0;
 }
 
 Writer::Writer(std::ostream& os, const char* key) : os_(os), key_(key) {
@@ -81,6 +94,11 @@ void Writer::curve(const XInterpolator* interpolator) {
 
 void Writer::resource(const char* element, const XResource* resource) {
     text(element, resource ? resource->getName() : std::string());
+}
+
+void Writer::resourceOfHandle(const char* element, uint32_t handle) {
+    const XResource* r = handle ? XResourceManager::Instance().getXResource(static_cast<unsigned long>(handle)) : nullptr;
+    resource(element, r);
 }
 
 void Writer::close() {

@@ -2,6 +2,7 @@
 // each modifier file holds only what is its own.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -22,8 +23,11 @@ ixVector3 readTriple(const XmlNode* node, const char* element);
 std::string readText(const XmlNode* node, const char* element);
 // The curve that the Curve element names, or null.
 XCurve* readCurve(const XmlNode* node);
-// The first resource of the name the element holds, or null.
+// The first resource of the name the element holds, or null; a name that
+// matches nothing is reported on stderr with the modifier and the element.
 XResource* readResource(const XmlNode* node, const char* element);
+// The engine handle of the resource the element names; 0 for none.
+uint32_t readResourceHandle(const XmlNode* node, const char* element);
 
 // Writes "\t\t\t<Key>" on construction and "\t\t\t</Key>" on close, with one
 // "\t\t\t\t<Element>value</Element>" line per setting in between.
@@ -46,6 +50,8 @@ public:
     void curve(const XInterpolator* interpolator);
     // The resource's name; empty for none.
     void resource(const char* element, const XResource* resource);
+    // The name of the first resource with the handle; empty for 0 or none.
+    void resourceOfHandle(const char* element, uint32_t handle);
     void close();
 
     // For elements with children of their own (indent 4 and deeper).

@@ -69,6 +69,13 @@ protected:
         writeField(os, field, XmlText(text));
     }
 
+    // The first resource of that name in the registry. A name that matches
+    // none is reported on stderr with the element that holds it; null then.
+    XResource* findResource(const char* element, const std::string& name);
+    // The name of the first resource with that engine handle; the empty text
+    // for the handle 0 or a handle no resource has.
+    static std::string nameOfHandle(uint32_t handle);
+
 private:
     ResourceType type_;
     std::string name_;

@@ -9,6 +9,7 @@
 #include "modifiers/ModifierFactory.h"
 #include "quenda/Quenda.h"
 #include "resources/ResourceFactory.h"
+#include "resources/XLoadingTextureResource.h"
 #include "resources/XResourceManagerClass.h"
 #include "script/XUtil.h"
 #include "script/XmlTree.h"
@@ -85,12 +86,38 @@ void VestaraTree::processResourceTree() {
     resources_->setQuenda(quenda_);
     XmlNode* resources = section("Resources");
     if (!resources) return;
-    for (XmlNode* child : resources->getChildren()) {
-        if (!child) fatal("Error in resources nodes");
-        std::unique_ptr<XResource> resource(ResourceFactory::Instance().CreateObject(child->getName()));
+    // The loading image goes first, wherever it stands, and is shown before
+    // anything else loads.
+    loadingTexture_ = nullptr;
+    if (XmlNode* loading = resources->findNode("LoadingTexture")) {
+        std::unique_ptr<XResource> resource(ResourceFactory::Instance().CreateObject("LoadingTexture"));
         resource->setQuenda(quenda_);
-        resource->loadXMLNode(child, basePath_);
+        resource->loadXMLNode(loading, basePath_);
+        loadingTexture_ = dynamic_cast<XLoadingTextureResource*>(resource.get());
         resources_->addResource(resource.release());
+        if (loadingTexture_) {
+            loadingTexture_->draw();
+            quenda_->Vgs()->RenderScene(nullptr, nullptr, 0);
+        }
+    }
+    const std::vector<XmlNode*>& children = resources->getChildren();
+    const size_t last = children.empty() ? 0 : children.size() - 1;
+    for (size_t i = 0; i < children.size(); ++i) {
+        XmlNode* child = children[i];
+        if (!child) fatal("Error in resources nodes");
+        if (child->getName() != "LoadingTexture") {
+            std::unique_ptr<XResource> resource(ResourceFactory::Instance().CreateObject(child->getName()));
+            resource->setQuenda(quenda_);
+            resource->loadXMLNode(child, basePath_);
+            resources_->addResource(resource.release());
+        }
+        if (loadingTexture_) {
+            // With a single child there is nothing to divide: it is the last.
+            const float percent = last == 0 ? 100.0f : static_cast<float>(i) * 100.0f / static_cast<float>(last);
+            loadingTexture_->setPercent(percent);
+            loadingTexture_->draw();
+            quenda_->Vgs()->RenderScene(nullptr, nullptr, 0);
+        }
     }
 }
 

@@ -8,6 +8,7 @@ class XConstantsManagerClass;
 class XCurveManagerClass;
 class XEffectManagerClass;
 class XLayerManager;
+class XLoadingTextureResource;
 class XResource;
 class XResourceManagerClass;
 class XmlNode;
@@ -47,6 +48,7 @@ public:
     XConstantsManagerClass* getXConstantsManager() const { return constants_; }
     XmlTree* getScriptTree() const { return script_.get(); }
     const std::string& getBasePath() const { return basePath_; }
+    XLoadingTextureResource* getLoadingTexture() const { return loadingTexture_; }
 
     // The folder that holds the script's folder, with its separator, or the
     // empty text: "a\b\c.zrk" gives "a\". Both \ and / separate.
@@ -66,6 +68,6 @@ private:
     XConstantsManagerClass* constants_;
     std::string basePath_;
     XResource* soundTrack_ = nullptr;
-    XResource* loadingTexture_ = nullptr;
+    XLoadingTextureResource* loadingTexture_ = nullptr;
     const CQuenda* quenda_ = nullptr;
 };

@@ -11,11 +11,17 @@ CQuenda::CQuenda()
       mth_(std::make_unique<CXMth>()),
       kbd_(std::make_unique<CXKbd>()),
       vgs_(std::make_unique<CXVgs>(*device_)),
-      h3d_(std::make_unique<CXH3d>(*device_)),
-      o3d_(std::make_unique<CXO3d>(*device_)) {}
+      h3d_(std::make_unique<CXH3d>(*device_, *xfs_)),
+      o3d_(std::make_unique<CXO3d>(*device_, *xfs_)),
+      gfx_(std::make_unique<CXGfx>(*device_)),
+      p3d_(std::make_unique<CXP3D>(*xfs_)),
+      octree_(std::make_unique<CXOctreeAABB>(*device_, *o3d_, *xfs_)) {}
 
 // Modules that hold GL objects go before the device that holds the context.
 CQuenda::~CQuenda() {
+    octree_.reset();
+    p3d_.reset();
+    gfx_.reset();
     o3d_.reset();
     h3d_.reset();
     vgs_.reset();

@@ -71,6 +71,7 @@ bool CXVgs::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) const
     if (!device_.frame() || device_.framesPresented() == 0) return false;
     width = device_.width();
     height = device_.height();
+    device_.makeCurrent();
     device_.frame()->read(rgba);
     return true;
 }

@@ -30,10 +30,22 @@ Device::~Device() { close(); }
 
 bool Device::open(int width, int height, const char* title, const void* foreignWindow, bool fullScreen,
                   int showCommand, int vsync, std::string& error) {
-    close();
     if (width <= 0 || height <= 0) {
         error = "the screen size " + std::to_string(width) + "x" + std::to_string(height) + " is not usable";
         return false;
+    }
+    if (window_) {
+        // A second graphics mode reuses the window and its context, so the
+        // textures and objects made so far stay valid.
+        if (ownsWindow_) {
+            SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            if (!fullScreen) SDL_SetWindowSize(window_, width, height);
+            SDL_SetWindowTitle(window_, title ? title : "");
+        }
+        width_ = width;
+        height_ = height;
+        rebuildFrame();
+        return true;
     }
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display reachable (") + SDL_GetError() + ")";
@@ -74,13 +86,13 @@ bool Device::open(int width, int height, const char* title, const void* foreignW
     }
     if (!window_) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
-        close();
+        releaseWindow();
         return false;
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
-        close();
+        releaseWindow();
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
@@ -103,8 +115,22 @@ uintptr_t Device::nativeWindowId() const {
     return SDL_GetWindowID(window_);
 }
 
+RenderTarget::~RenderTarget() {
+    if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+}
+
 void Device::close() {
+    // GL objects go while their own context is current.
+    makeCurrent();
+    renderTargets_.clear();
+    textures_.clear();
+    renderer_.reset();
     frame_.reset();
+    releaseWindow();
+}
+
+void Device::releaseWindow() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     context_ = nullptr;
     if (window_ && ownsWindow_) SDL_DestroyWindow(window_);
@@ -127,7 +153,13 @@ void Device::rebuildFrame() {
 
 void Device::present() {
     ++framesPresented_;
+    target_ = 0;
     if (!hasGl() || !frame_) return;
+    makeCurrent();
+    if (globalAlpha_ < 255) {
+        Renderer* r = beginDraw();
+        if (r) r->drawFade(globalAlpha_ / 255.0f);
+    }
     frame_->resolve();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -148,6 +180,72 @@ bool Device::pump() {
         }
     }
     return !closed_;
+}
+
+}  // namespace quenda
+
+namespace quenda {
+
+void Device::setTarget(uint32_t renderTarget) { target_ = renderTargets_.find(renderTarget) ? renderTarget : 0; }
+
+void Device::makeCurrent() const {
+    if (context_ && SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
+}
+
+bool Device::bindTarget() {
+    if (!hasGl() || !frame_) return false;
+    makeCurrent();
+    RenderTarget* rt = renderTargets_.find(target_);
+    if (rt && rt->framebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, rt->framebuffer);
+        glViewport(0, 0, rt->width, rt->height);
+    } else {
+        frame_->bindScene();
+    }
+    return true;
+}
+
+Renderer* Device::beginDraw() {
+    if (!bindTarget()) return nullptr;
+    if (!renderer_) renderer_ = std::make_unique<Renderer>();
+    return renderer_.get();
+}
+
+DrawState Device::sceneState() const {
+    DrawState s;
+    int w = width_, h = height_;
+    if (const RenderTarget* rt = renderTargets_.find(target_)) {
+        w = rt->width;
+        h = rt->height;
+    }
+    const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
+    s.view = camera_.view();
+    s.projection = camera_.projection(aspect);
+    s.eye = camera_.eye();
+    s.lighting = lighting_ != 0;
+    s.flat = flatShading_;
+    s.bilinear = bilinear_;
+    s.globalAlpha = globalAlpha_ / 255.0f;
+    s.alphaType = alphaType_;
+    return s;
+}
+
+DrawState Device::screenState() const {
+    DrawState s;
+    // Pixels of the configured screen, origin at the top left, y down.
+    const float w = width_ > 0 ? static_cast<float>(width_) : 1.0f;
+    const float h = height_ > 0 ? static_cast<float>(height_) : 1.0f;
+    s.projection = glm::mat4(1.0f);
+    s.projection[0][0] = 2.0f / w;
+    s.projection[1][1] = -2.0f / h;
+    s.projection[3][0] = -1.0f;
+    s.projection[3][1] = 1.0f;
+    s.eye = glm::vec3(0.0f, 0.0f, -1.0f);
+    s.lighting = false;
+    s.bilinear = bilinear_;
+    s.globalAlpha = globalAlpha_ / 255.0f;
+    s.alphaType = alphaType_;
+    return s;
 }
 
 }  // namespace quenda

@@ -6,11 +6,27 @@
 #include <memory>
 #include <string>
 
+#include "gl/Gl.h"
+#include "gl/Renderer.h"
+#include "scene/Camera.h"
+#include "scene/HandlePool.h"
+#include "scene/TextureStore.h"
+
 struct SDL_Window;
 
 namespace quenda {
 
 class GlFrame;
+
+// A texture that drawing can be directed into.
+struct RenderTarget {
+    int width = 0;
+    int height = 0;
+    uint32_t texture = 0;  // its handle in the texture store
+    GLuint framebuffer = 0;
+    GLuint depth = 0;
+    ~RenderTarget();
+};
 
 class Device {
 public:
@@ -20,6 +36,8 @@ public:
     Device& operator=(const Device&) = delete;
 
     bool hasGl() const { return context_ != nullptr; }
+    // Makes this device's GL context the current one (engines may share a thread).
+    void makeCurrent() const;
     bool hasWindow() const { return window_ != nullptr; }
     bool closed() const { return closed_; }
 
@@ -47,12 +65,35 @@ public:
     uint32_t framesPresented() const { return framesPresented_; }
     GlFrame* frame() const { return frame_.get(); }
 
+    // Drawing state shared by the modules.
+    TextureStore& textures() { return textures_; }
+    HandlePool<RenderTarget>& renderTargets() { return renderTargets_; }
+    Camera& camera() { return camera_; }
+    void setAlphaType(uint32_t type) { alphaType_ = type; }
+    uint32_t alphaType() const { return alphaType_; }
+    void setGlobalAlpha(uint8_t alpha) { globalAlpha_ = alpha; }
+    uint8_t globalAlpha() const { return globalAlpha_; }
+    void setFlatShading(bool on) { flatShading_ = on; }
+    bool flatShading() const { return flatShading_; }
+
+    // Where drawing goes: a render target, or 0 for the frame.
+    void setTarget(uint32_t renderTarget);
+    uint32_t target() const { return target_; }
+    // The GL renderer with the current target bound; null without GL.
+    Renderer* beginDraw();
+    // The state of a 3D draw into the current target.
+    DrawState sceneState() const;
+    // The state of a screen-space draw: the configured screen over the target.
+    DrawState screenState() const;
+
     // Pumps events; false once the window was closed.
     bool pump();
 
 private:
     void rebuildFrame();
     void close();
+    void releaseWindow();
+    bool bindTarget();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -67,6 +108,15 @@ private:
     int lighting_ = 0;
     uint32_t framesPresented_ = 0;
     std::unique_ptr<GlFrame> frame_;
+
+    TextureStore textures_;
+    HandlePool<RenderTarget> renderTargets_;
+    Camera camera_;
+    uint32_t alphaType_ = 1;
+    uint8_t globalAlpha_ = 255;
+    bool flatShading_ = false;
+    uint32_t target_ = 0;
+    std::unique_ptr<Renderer> renderer_;
 };
 
 }  // namespace quenda

@@ -2,12 +2,16 @@
 
 #include <cstdint>
 
+#include "quenda/Types.h"
+
+class CXXfs;
 namespace quenda { class Device; }
 
-// The 3D device: frame quality and, later, textures, camera and drawing state.
+// The 3D device: frame quality, textures, render textures, the camera and
+// the blending of what is drawn next.
 class CXH3d {
 public:
-    explicit CXH3d(quenda::Device& device);
+    CXH3d(quenda::Device& device, CXXfs& files);
 
     void Init();
     // 4x multisampling of the frame.
@@ -17,6 +21,37 @@ public:
     void SetBilinealFiltering(bool on);
     bool GetBilinealFiltering() const;
 
+    // The eye, the point looked at and the up direction ((0, 1, 0) when null).
+    void SetCameraPosition(const Vector3* eye, const Vector3* lookAt, const Vector3* up);
+    // Degrees; a vertical field of view of 0 or less follows the horizontal
+    // one and the aspect ratio. Kept from frame to frame.
+    void SetProyectionParams(float nearPlane, float farPlane, float hFov, float vFov);
+
+    // The fade of the whole presented frame: 255 leaves it, 0 makes it black.
+    void SetGlobalAlpha(uint8_t alpha);
+    uint8_t GetGlobalAlpha() const;
+    // Blending of screen planes and points: 0 opaque, 1 alpha blend, 2 additive.
+    void SetAlphaType(uint32_t type);
+    uint32_t GetAlphaType() const;
+
+    // A PNG, JPEG, TGA or BMP file through the engine's files; 0 (with one
+    // stderr line) when it does not load.
+    uint32_t LoadTextureFromFile(const char* name);
+    void UnloadTexture(uint32_t texture);
+    bool GetTextureSize(uint32_t texture, int* width, int* height) const;
+
+    // A texture to draw into; `depth` gives it a depth buffer of its own.
+    uint32_t CreateRenderTexture(int width, int height, bool depth);
+    void DestroyRenderTexture(uint32_t renderTexture);
+    // The render texture's image, as a normal texture handle.
+    uint32_t GetRenderTextureHandle(uint32_t renderTexture) const;
+    // Clears the render texture and sends drawing into it; 0 sends drawing
+    // to the frame again.
+    void SetRenderTarget(uint32_t renderTexture);
+    // Finishes drawing into the current render texture.
+    void RenderToTexture();
+
 private:
     quenda::Device& device_;
+    CXXfs& files_;
 };

@@ -1,17 +1,97 @@
 #pragma once
 
-namespace quenda { class Device; }
+#include <cstdint>
+#include <memory>
 
-// 3D objects.
+#include "quenda/Mesh.h"
+#include "quenda/Types.h"
+
+class CXXfs;
+namespace quenda {
+class Device;
+struct Object3D;
+template <class T>
+class HandlePool;
+struct MaterialSet;
+}  // namespace quenda
+
+// 3D objects: loaded from files (OBJ, 3DS, glTF, FBX ... through Assimp),
+// duplicated, boxes; their materials, place, animation and drawing.
 class CXO3d {
 public:
-    explicit CXO3d(quenda::Device& device);
+    CXO3d(quenda::Device& device, CXXfs& files);
+    ~CXO3d();
+    CXO3d(const CXO3d&) = delete;
+    CXO3d& operator=(const CXO3d&) = delete;
 
     // Objects are shaded by the fixed light at the camera when on; unlit
     // (their plain material colour) when off. Off until switched on.
     void EnableLighting(int on);
     int LightingEnabled() const;
 
+    // Every mesh of the file becomes one object, with a material slot per
+    // material. 0 (with one stderr line) when the file does not load.
+    uint32_t LoadObject(const char* file);
+    // A deep copy: its own vertices, faces and materials.
+    uint32_t DuplicateObject(uint32_t object);
+    // A box of the given sizes, centred on the origin.
+    uint32_t CreateCube(float sx, float sy, float sz);
+    void DestroyObject(uint32_t object);
+
+    // A Wavefront MTL file applied to the object's slots, matched by name,
+    // else by order; map_Kd textures are relative to the MTL file. Returns
+    // the material set, 0 when the file does not load.
+    uint32_t LoadMaterials(uint32_t object, const char* file);
+    // Releases the set's textures; with `restore`, the object gets back the
+    // materials it had before the set.
+    void FreeMaterials(uint32_t materials, int restore);
+
+    void SetObjectPosition(uint32_t object, float x, float y, float z);
+    // 512 units to a turn; z is applied first, then y, then x.
+    void SetObjectAngles(uint32_t object, float x, float y, float z);
+    bool GetObjectPlacement(uint32_t object, Vector3* position, Vector3* angles) const;
+    // The pose of the file's first animation at `frame` + `fraction`, with
+    // 30 frames to a second; beyond the animation's end it starts again.
+    void SetActualFrame(uint32_t object, uint32_t frame, float fraction);
+
+    // The textures (t0, t1 and the bump texture t2) and operation of a slot.
+    void SetMaterialTextured(uint32_t object, uint32_t material, uint32_t operation, uint32_t texture0,
+                             uint32_t texture1, uint32_t texture2);
+    uint32_t GetNumberOfMaterials(uint32_t object) const;
+    // smooth: vertex normals (else face normals); cullBack: only faces turned
+    // to the camera are drawn.
+    void SetGeometryMode(uint32_t object, int smooth, int cullBack);
+    // Face normals for every object drawn from now on.
+    void SetFlatEnvironmentShading(int flat);
+
+    // flags: DRAW_TEXTURED, DRAW_LIT.
+    void DrawAllObject(uint32_t object, uint32_t flags);
+    void DrawAllObjectWireFrame(uint32_t object, uint32_t flags);
+    // Adds the light inside its sphere to the object already drawn: the 2D
+    // texture projected from the centre, the 1D texture as the falloff.
+    void DrawDynamicLight(uint32_t object, const Sphere3* sphere, uint32_t texture2D, uint32_t texture1D,
+                          uint32_t reserved, uint32_t flags);
+
+    uint32_t GetNumberVertex(uint32_t object) const;
+    uint32_t GetNumberOfFaces(uint32_t object) const;
+    OVertex* GetVertexPointer(uint32_t object);
+    OFace* GetFacesPointer(uint32_t object);
+    OVertex* GetObjectNormalsPointer(uint32_t object);
+    // Takes the changed vertex (and normal) arrays, and changed faces.
+    void RefreshGeometry(uint32_t object);
+    // Replaces the vertex array. Point the faces at the new vertices first:
+    // normals are made from the faces, texture coordinates from their corners.
+    void SetVertexArray(uint32_t object, const OVertex* vertices, uint32_t count);
+
+    // For the octree module.
+    quenda::Object3D* find(uint32_t object) const;
+
 private:
+    uint32_t loadTexture(const std::string& path);
+    void draw(uint32_t object, uint32_t flags, bool wire);
+
     quenda::Device& device_;
+    CXXfs& files_;
+    std::unique_ptr<quenda::HandlePool<quenda::Object3D>> objects_;
+    std::unique_ptr<quenda::HandlePool<quenda::MaterialSet>> materialSets_;
 };

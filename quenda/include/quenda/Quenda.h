@@ -5,11 +5,14 @@
 
 #include "quenda/CXDebug.h"
 #include "quenda/CXFsf.h"
+#include "quenda/CXGfx.h"
 #include "quenda/CXH3d.h"
 #include "quenda/CXKbd.h"
 #include "quenda/CXMem.h"
 #include "quenda/CXMth.h"
 #include "quenda/CXO3d.h"
+#include "quenda/CXOctreeAABB.h"
+#include "quenda/CXP3D.h"
 #include "quenda/CXVgs.h"
 #include "quenda/CXXfs.h"
 #include "quenda/Platform.h"
@@ -33,6 +36,9 @@ public:
     CXVgs* Vgs() const { return vgs_.get(); }
     CXH3d* H3d() const { return h3d_.get(); }
     CXO3d* O3d() const { return o3d_.get(); }
+    CXGfx* Gfx() const { return gfx_.get(); }
+    CXP3D* P3D() const { return p3d_.get(); }
+    CXOctreeAABB* OctreeAABB() const { return octree_.get(); }
     CXKbd* Kbd() const { return kbd_.get(); }
     CXDebug* Debug() const { return debug_.get(); }
     CXMem* Mem() const { return mem_.get(); }
@@ -51,4 +57,7 @@ private:
     std::unique_ptr<CXVgs> vgs_;
     std::unique_ptr<CXH3d> h3d_;
     std::unique_ptr<CXO3d> o3d_;
+    std::unique_ptr<CXGfx> gfx_;
+    std::unique_ptr<CXP3D> p3d_;
+    std::unique_ptr<CXOctreeAABB> octree_;
 };

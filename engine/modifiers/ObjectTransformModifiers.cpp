@@ -1,0 +1,123 @@
+#include "modifiers/ObjectTransformModifiers.h"
+
+#include <cmath>
+
+#include "modifiers/ModifierFactory.h"
+#include "modifiers/ModifierXml.h"
+#include "quenda/Quenda.h"
+#include "resources/XObjectResource.h"
+
+namespace {
+ModifierFactory::ObjectType& factory = ModifierFactory::Instance();
+const bool registered = factory.Register("LinkToObjPosition", createProduct<BaseModifier, ObjectPosModifier>) &&
+                        factory.Register("LinkToRotation", createProduct<BaseModifier, ObjectRotModifier>) &&
+                        factory.Register("LinkObjToPathPos", createProduct<BaseModifier, ObjPathPosModifier>) &&
+                        factory.Register("LinkToObjAnimation", createProduct<BaseModifier, ObjectAnimModifier>);
+}  // namespace
+
+void TripleModifier::loadXMLNode(XmlNode* node) {
+    posStart_ = ModifierXml::readTriple(node, "PosStart");
+    posEnd_ = ModifierXml::readTriple(node, "PosEnd");
+    rebuildInterpolator(XINTERP_FLOAT3, posStart_, posEnd_, ModifierXml::readCurve(node));
+}
+
+void TripleModifier::saveXML(std::ostream& os) {
+    ModifierXml::Writer w(os, key_);
+    w.triple("PosStart", posStart_);
+    w.triple("PosEnd", posEnd_);
+    w.curve(getInterpolator());
+}
+
+ixVector3 TripleModifier::valueAt(float t) const {
+    ixVector3 v{0, 0, 0};
+    getInterpolator()->getValue(t, &v);
+    return v;
+}
+
+void ObjectPosModifier::ModifyResource(XResource* resource, float t) {
+    const ixVector3 v = valueAt(t);
+    if (auto* object = dynamic_cast<XObjectResource*>(resource)) object->setPosition(v.x, v.y, v.z);
+}
+
+void ObjectRotModifier::ModifyResource(XResource* resource, float t) {
+    // Any resource's handle goes to the object module: boxes are objects too.
+    const ixVector3 v = valueAt(t);
+    resource->getQuenda()->O3d()->SetObjectAngles(resource->getQuendaHandle(), v.x, v.y, v.z);
+}
+
+void ObjPathPosModifier::travelAngles(const Vector3& d, float* first, float* second) {
+    // acos only sees how far a direction is from the reference, not to which
+    // side; these references make the three main directions exact.
+    const Vector3 horizontalReference{0.0f, 0.0f, -1.0f};
+    const Vector3 verticalReference{1.0f, 0.0f, 0.0f};
+    const Vector3 horizontal{d.x, 0.0f, d.z};
+    const Vector3 vertical{d.x, d.y, 0.0f};
+    CXMth m;
+    auto angle = [&m](const Vector3& v, const Vector3& reference) {
+        float c = m.Vector3DotProduct(&v, &reference);
+        c = c > 1.0f ? 1.0f : (c < -1.0f ? -1.0f : c);
+        return static_cast<float>(std::acos(c) * (256.0 / M_PI));
+    };
+    *first = angle(horizontal, horizontalReference);
+    *second = angle(vertical, verticalReference);
+}
+
+void ObjPathPosModifier::ModifyResource(XResource* resource, float t) {
+    float p = 0.0f;
+    getInterpolator()->getValue(t, &p);
+    auto* object = dynamic_cast<XObjectResource*>(resource);
+    if (!object || !path_) return;
+    const CQuenda* q = object->getQuenda();
+    Vector3 a{0, 0, 0};
+    q->P3D()->Interpolate(path_, p, &a);
+    object->setPosition(a.x, a.y, a.z);
+    float ahead = 0.0f;
+    getInterpolator()->getValue(t + 0.1f, &ahead);
+    Vector3 b = a;
+    q->P3D()->Interpolate(path_, ahead, &b);
+    q->Mth()->Vector3Sub(&b, &a);
+    // Standing still gives no direction: the object keeps its heading.
+    if (q->Mth()->Vector3Module(&b) <= 0.0f) return;
+    q->Mth()->Vector3Normalize(&b, 0.0f);
+    float first = 0.0f, second = 0.0f;
+    travelAngles(b, &first, &second);
+    object->setRotation(first, second, 0.0f);
+}
+
+void ObjPathPosModifier::loadXMLNode(XmlNode* node) {
+    path_ = ModifierXml::readResourceHandle(node, "Path");
+    valueStart_ = ModifierXml::readFloat(node, "ValueStart");
+    valueEnd_ = ModifierXml::readFloat(node, "ValueEnd");
+    rebuildInterpolator(XINTERP_FLOAT, valueStart_, valueEnd_, ModifierXml::readCurve(node));
+}
+
+void ObjPathPosModifier::saveXML(std::ostream& os) {
+    ModifierXml::Writer w(os, "LinkObjToPathPos");
+    w.resourceOfHandle("Path", path_);
+    w.value("ValueStart", valueStart_);
+    w.value("ValueEnd", valueEnd_);
+    w.curve(getInterpolator());
+}
+
+void ObjectAnimModifier::ModifyResource(XResource* resource, float t) {
+    float f = 0.0f;
+    getInterpolator()->getValue(t, &f);
+    const int frame = truncateToInt(f);
+    const float fraction = f - static_cast<float>(frame);
+    resource->getQuenda()->O3d()->SetActualFrame(resource->getQuendaHandle(), static_cast<uint32_t>(frame), fraction);
+}
+
+void ObjectAnimModifier::loadXMLNode(XmlNode* node) {
+    rebuildInterpolator(XINTERP_FLOAT, ModifierXml::readFloat(node, "KeyStart"), ModifierXml::readFloat(node, "KeyEnd"),
+                        ModifierXml::readCurve(node));
+}
+
+void ObjectAnimModifier::saveXML(std::ostream& os) {
+    ModifierXml::Writer w(os, "LinkToObjAnimation");
+    int start = 0, end = 0;
+    getInterpolator()->getValue(0.0f, &start);
+    getInterpolator()->getValue(1.0f, &end);
+    w.integer("KeyStart", start);
+    w.integer("KeyEnd", end);
+    w.curve(getInterpolator());
+}

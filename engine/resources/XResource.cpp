@@ -1,0 +1,20 @@
+#include "resources/XResource.h"
+
+#include <cstdio>
+
+#include "resources/XResourceManagerClass.h"
+
+XResource* XResource::findResource(const char* element, const std::string& name) {
+    XResource* found = XResourceManager::Instance().getXResource(name);
+    if (!found && !name.empty()) {
+        std::fprintf(stderr, "SCRIPT: %s \"%s\": the %s \"%s\" names no resource\n", getTypeString().c_str(),
+                     getName().c_str(), element, name.c_str());
+    }
+    return found;
+}
+
+std::string XResource::nameOfHandle(uint32_t handle) {
+    if (handle == 0) return std::string();
+    const XResource* r = XResourceManager::Instance().getXResource(static_cast<unsigned long>(handle));
+    return r ? r->getName() : std::string();
+}

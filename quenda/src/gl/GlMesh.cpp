@@ -1,0 +1,96 @@
+#include "gl/GlMesh.h"
+
+#include "scene/Object3D.h"
+
+namespace quenda {
+
+GlMesh::GlMesh() {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &positions_);
+    glGenBuffers(1, &normals_);
+    glGenBuffers(1, &texCoords_);
+    glGenBuffers(1, &ebo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, positions_);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(OVertex), nullptr);
+    glEnableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, normals_);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(OVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glBindBuffer(GL_ARRAY_BUFFER, texCoords_);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(2);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+    glBindVertexArray(0);
+}
+
+GlMesh::~GlMesh() {
+    glDeleteBuffers(1, &positions_);
+    glDeleteBuffers(1, &normals_);
+    glDeleteBuffers(1, &texCoords_);
+    glDeleteBuffers(1, &ebo_);
+    glDeleteVertexArrays(1, &vao_);
+}
+
+void sortedIndices(const Object3D& object, const std::vector<uint32_t>& faces, std::vector<uint32_t>& indices,
+                   std::vector<GlMesh::Range>& ranges, uint32_t base) {
+    const size_t slots = object.materials.size();
+    const size_t n = object.vertices.size();
+    std::vector<std::vector<uint32_t>> bySlot(slots);
+    for (uint32_t f : faces) {
+        const OFace& face = object.faces[f];
+        if (face.v[0] >= n || face.v[1] >= n || face.v[2] >= n) continue;  // a face that points nowhere
+        bySlot[face.material < slots ? face.material : 0].push_back(f);
+    }
+    for (size_t s = 0; s < slots; ++s) {
+        if (bySlot[s].empty()) continue;
+        GlMesh::Range range{static_cast<uint32_t>(s), base + static_cast<uint32_t>(indices.size()),
+                            static_cast<uint32_t>(bySlot[s].size() * 3)};
+        for (uint32_t f : bySlot[s]) {
+            for (uint32_t v : object.faces[f].v) indices.push_back(v);
+        }
+        ranges.push_back(range);
+    }
+}
+
+void GlMesh::update(Object3D& object) {
+    if (!object.geometryChanged && !object.topologyChanged) return;
+    glBindVertexArray(vao_);
+    const size_t count = object.vertices.size();
+    const bool grow = count != vertexCapacity_;
+    if (object.geometryChanged || object.topologyChanged) {
+        glBindBuffer(GL_ARRAY_BUFFER, positions_);
+        if (grow) {
+            glBufferData(GL_ARRAY_BUFFER, count * sizeof(OVertex), object.vertices.data(), GL_DYNAMIC_DRAW);
+        } else {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, count * sizeof(OVertex), object.vertices.data());
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, normals_);
+        if (object.normals.size() == count) {
+            if (grow) {
+                glBufferData(GL_ARRAY_BUFFER, count * sizeof(OVertex), object.normals.data(), GL_DYNAMIC_DRAW);
+            } else {
+                glBufferSubData(GL_ARRAY_BUFFER, 0, count * sizeof(OVertex), object.normals.data());
+            }
+        } else if (grow) {
+            glBufferData(GL_ARRAY_BUFFER, count * sizeof(OVertex), nullptr, GL_DYNAMIC_DRAW);
+        }
+    }
+    if (object.topologyChanged || grow) {
+        const std::vector<float> uv = vertexTexCoords(object);
+        glBindBuffer(GL_ARRAY_BUFFER, texCoords_);
+        glBufferData(GL_ARRAY_BUFFER, uv.size() * sizeof(float), uv.data(), GL_STATIC_DRAW);
+        std::vector<uint32_t> all(object.faces.size());
+        for (uint32_t i = 0; i < all.size(); ++i) all[i] = i;
+        std::vector<uint32_t> indices;
+        ranges_.clear();
+        sortedIndices(object, all, indices, ranges_, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(), GL_STATIC_DRAW);
+    }
+    vertexCapacity_ = count;
+    object.geometryChanged = false;
+    object.topologyChanged = false;
+}
+
+}  // namespace quenda

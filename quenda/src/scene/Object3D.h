@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "quenda/Mesh.h"
+
+namespace quenda {
+
+class GlMesh;
+
+// What a face of a material slot is drawn with.
+struct MaterialSlot {
+    std::string name;
+    glm::vec4 diffuse{1.0f, 1.0f, 1.0f, 1.0f};
+    uint32_t textures[3] = {0, 0, 0};  // t0, t1 and the bump texture t2
+    uint32_t operation = TEXMOD_NONE;
+};
+
+// Keyframes of one node of a file's first animation, in seconds.
+struct NodeTrack {
+    std::vector<std::pair<double, glm::vec3>> positions;
+    std::vector<std::pair<double, glm::vec4>> rotations;  // quaternions x, y, z, w
+    std::vector<std::pair<double, glm::vec3>> scales;
+};
+
+// The node tree of a file and its first animation; shared by duplicates.
+struct Skeleton {
+    struct Node {
+        int parent = -1;
+        glm::vec3 translation{0.0f};   // the rest pose, relative to the parent
+        glm::vec4 rotation{0, 0, 0, 1};  // quaternion x, y, z, w
+        glm::vec3 scale{1.0f};
+        int track = -1;  // index into tracks, -1 when the node does not move
+    };
+    std::vector<Node> nodes;  // parents come before their children
+    std::vector<NodeTrack> tracks;
+    double duration = 0.0;  // seconds
+
+    // Each node's transform into object space at time t (wrapped into the
+    // animation's length).
+    void pose(double t, std::vector<glm::mat4>& out) const;
+};
+
+// A 3D object: CPU arrays in the fixed layouts, its materials, and the GL
+// buffers that a draw refreshes from them when they changed.
+struct Object3D {
+    Object3D();
+    ~Object3D();
+    Object3D(const Object3D& other);  // deep copy, without GL buffers
+    Object3D& operator=(const Object3D&) = delete;
+
+    std::vector<OVertex> vertices;
+    std::vector<OVertex> normals;
+    std::vector<OFace> faces;
+    std::vector<MaterialSlot> materials;
+    std::vector<MaterialSlot> ownMaterials;  // as loaded, before a material set
+
+    // Animation: vertices in their node's space, and each vertex's node.
+    std::shared_ptr<const Skeleton> skeleton;
+    std::vector<OVertex> restVertices;
+    std::vector<OVertex> restNormals;
+    std::vector<uint32_t> vertexNode;
+
+    Vector3 position{0, 0, 0};
+    Vector3 angles{0, 0, 0};
+    bool smooth = true;     // vertex normals; false: face normals
+    bool cullBack = false;  // draw only the faces turned to the camera
+
+    bool geometryChanged = true;  // positions or normals to upload
+    bool topologyChanged = true;  // faces to upload
+    std::unique_ptr<GlMesh> gl;
+
+    // Bounds of the vertices in object space.
+    glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
+    void computeBounds();
+    // Face normals from the positions.
+    void computeFaceNormals();
+    // Vertex normals as the mean of the normals of the faces around them.
+    void computeVertexNormals();
+};
+
+// The texture coordinate of every vertex, taken from the face corners.
+std::vector<float> vertexTexCoords(const Object3D& object);
+
+// A box centred on the origin, each side with its own four vertices.
+std::unique_ptr<Object3D> makeBox(float sx, float sy, float sz);
+
+}  // namespace quenda

@@ -1,0 +1,279 @@
+#include "scene/ObjectLoader.h"
+
+#include <assimp/IOStream.hpp>
+#include <assimp/IOSystem.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <cstring>
+#include <map>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "quenda/CXXfs.h"
+
+namespace quenda {
+namespace {
+
+// Assimp reads every file, the object's and those it names, through CXXfs,
+// so objects in the packed master file load like any other.
+class MemoryStream : public Assimp::IOStream {
+public:
+    explicit MemoryStream(std::vector<uint8_t> data) : data_(std::move(data)) {}
+    size_t Read(void* buffer, size_t size, size_t count) override {
+        if (size == 0) return 0;
+        const size_t items = std::min(count, (data_.size() - position_) / size);
+        std::memcpy(buffer, data_.data() + position_, items * size);
+        position_ += items * size;
+        return items;
+    }
+    size_t Write(const void*, size_t, size_t) override { return 0; }
+    aiReturn Seek(size_t offset, aiOrigin origin) override {
+        size_t target = origin == aiOrigin_SET ? offset : origin == aiOrigin_CUR ? position_ + offset : data_.size() + offset;
+        if (target > data_.size()) return aiReturn_FAILURE;
+        position_ = target;
+        return aiReturn_SUCCESS;
+    }
+    size_t Tell() const override { return position_; }
+    size_t FileSize() const override { return data_.size(); }
+    void Flush() override {}
+
+private:
+    std::vector<uint8_t> data_;
+    size_t position_ = 0;
+};
+
+class EngineFiles : public Assimp::IOSystem {
+public:
+    explicit EngineFiles(CXXfs& files) : files_(files) {}
+    bool Exists(const char* path) const override {
+        std::vector<uint8_t> data;
+        return files_.LoadFile(path, data);
+    }
+    char getOsSeparator() const override { return '/'; }
+    Assimp::IOStream* Open(const char* path, const char* mode) override {
+        if (std::strchr(mode, 'w')) return nullptr;
+        std::vector<uint8_t> data;
+        if (!files_.LoadFile(path, data)) return nullptr;
+        return new MemoryStream(std::move(data));
+    }
+    void Close(Assimp::IOStream* stream) override { delete stream; }
+
+private:
+    CXXfs& files_;
+};
+
+glm::mat4 toGlm(const aiMatrix4x4& m) {
+    // Assimp's matrices are row-major.
+    return glm::transpose(glm::make_mat4(&m.a1));
+}
+
+struct Builder {
+    const aiScene* scene;
+    Object3D& object;
+    std::vector<glm::mat4> global;  // rest pose per node, object space
+    std::map<std::string, int> nodeIndex;
+    Skeleton skeleton;
+
+    void addNode(const aiNode* node, int parent) {
+        const int index = static_cast<int>(skeleton.nodes.size());
+        nodeIndex[node->mName.C_Str()] = index;
+        Skeleton::Node n;
+        n.parent = parent;
+        aiVector3D s, t;
+        aiQuaternion r;
+        node->mTransformation.Decompose(s, r, t);
+        n.translation = glm::vec3(t.x, t.y, t.z);
+        n.rotation = glm::vec4(r.x, r.y, r.z, r.w);
+        n.scale = glm::vec3(s.x, s.y, s.z);
+        skeleton.nodes.push_back(n);
+        const glm::mat4 local = toGlm(node->mTransformation);
+        global.push_back(parent >= 0 ? global[static_cast<size_t>(parent)] * local : local);
+        for (unsigned m = 0; m < node->mNumMeshes; ++m) addMesh(scene->mMeshes[node->mMeshes[m]], index);
+        for (unsigned c = 0; c < node->mNumChildren; ++c) addNode(node->mChildren[c], index);
+    }
+
+    void addMesh(const aiMesh* mesh, int node) {
+        if (!(mesh->mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) return;
+        const uint32_t base = static_cast<uint32_t>(object.restVertices.size());
+        for (unsigned i = 0; i < mesh->mNumVertices; ++i) {
+            const aiVector3D& p = mesh->mVertices[i];
+            const aiVector3D n = mesh->mNormals ? mesh->mNormals[i] : aiVector3D(0, 1, 0);
+            object.restVertices.push_back(OVertex{p.x, p.y, p.z});
+            object.restNormals.push_back(OVertex{n.x, n.y, n.z});
+            object.vertexNode.push_back(static_cast<uint32_t>(node));
+        }
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            if (face.mNumIndices != 3) continue;
+            OFace out{};
+            for (int k = 0; k < 3; ++k) {
+                const unsigned i = face.mIndices[k];
+                out.v[k] = base + i;
+                if (mesh->mTextureCoords[0]) {
+                    out.uv[k][0] = mesh->mTextureCoords[0][i].x;
+                    out.uv[k][1] = mesh->mTextureCoords[0][i].y;
+                }
+            }
+            out.material = mesh->mMaterialIndex;
+            object.faces.push_back(out);
+        }
+    }
+
+    void addAnimation() {
+        if (scene->mNumAnimations == 0) return;
+        const aiAnimation* anim = scene->mAnimations[0];
+        const double tps = anim->mTicksPerSecond > 0.0 ? anim->mTicksPerSecond : 25.0;
+        skeleton.duration = anim->mDuration / tps;
+        for (unsigned c = 0; c < anim->mNumChannels; ++c) {
+            const aiNodeAnim* channel = anim->mChannels[c];
+            auto it = nodeIndex.find(channel->mNodeName.C_Str());
+            if (it == nodeIndex.end()) continue;
+            NodeTrack track;
+            for (unsigned k = 0; k < channel->mNumPositionKeys; ++k) {
+                const aiVectorKey& key = channel->mPositionKeys[k];
+                track.positions.emplace_back(key.mTime / tps, glm::vec3(key.mValue.x, key.mValue.y, key.mValue.z));
+            }
+            for (unsigned k = 0; k < channel->mNumRotationKeys; ++k) {
+                const aiQuatKey& key = channel->mRotationKeys[k];
+                track.rotations.emplace_back(key.mTime / tps,
+                                             glm::vec4(key.mValue.x, key.mValue.y, key.mValue.z, key.mValue.w));
+            }
+            for (unsigned k = 0; k < channel->mNumScalingKeys; ++k) {
+                const aiVectorKey& key = channel->mScalingKeys[k];
+                track.scales.emplace_back(key.mTime / tps, glm::vec3(key.mValue.x, key.mValue.y, key.mValue.z));
+            }
+            skeleton.nodes[static_cast<size_t>(it->second)].track = static_cast<int>(skeleton.tracks.size());
+            skeleton.tracks.push_back(std::move(track));
+        }
+    }
+};
+
+// Slots for the materials the faces use, in the file's order, so that slot 0
+// is the first material the object shows (importers add unused defaults).
+void addMaterials(const aiScene* scene, const std::string& folder, const TextureLoader& textures,
+                  Object3D& object) {
+    std::vector<int> slotOf(scene->mNumMaterials, -1);
+    for (const OFace& f : object.faces) {
+        if (f.material < scene->mNumMaterials) slotOf[f.material] = 0;
+    }
+    int next = 0;
+    for (int& slot : slotOf) {
+        if (slot == 0) slot = next++;
+    }
+    for (OFace& f : object.faces) f.material = f.material < slotOf.size() ? static_cast<uint32_t>(slotOf[f.material]) : 0;
+    for (unsigned m = 0; m < scene->mNumMaterials; ++m) {
+        if (slotOf[m] < 0) continue;
+        const aiMaterial* material = scene->mMaterials[m];
+        MaterialSlot slot;
+        aiString name;
+        if (material->Get(AI_MATKEY_NAME, name) == AI_SUCCESS) slot.name = name.C_Str();
+        aiColor4D diffuse;
+        if (material->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse) == AI_SUCCESS) {
+            slot.diffuse = glm::vec4(diffuse.r, diffuse.g, diffuse.b, 1.0f);
+        }
+        float opacity = 1.0f;
+        if (material->Get(AI_MATKEY_OPACITY, opacity) == AI_SUCCESS) slot.diffuse.a = opacity;
+        aiString file;
+        if (material->GetTexture(aiTextureType_DIFFUSE, 0, &file) == AI_SUCCESS && file.length > 0) {
+            const aiTexture* embedded = scene->GetEmbeddedTexture(file.C_Str());
+            if (embedded && embedded->mHeight == 0) {
+                const auto* bytes = reinterpret_cast<const uint8_t*>(embedded->pcData);
+                slot.textures[0] = textures.fromMemory(std::vector<uint8_t>(bytes, bytes + embedded->mWidth), file.C_Str());
+            } else {
+                std::string path = CXXfs::NormalizePath(file.C_Str());
+                if (!path.empty() && path[0] != '/') path = folder + path;
+                slot.textures[0] = textures.fromFile(path);
+            }
+            // A texture stands for the colour it would be tinted with.
+            if (slot.textures[0]) slot.diffuse = glm::vec4(1.0f, 1.0f, 1.0f, slot.diffuse.a);
+        }
+        object.materials.push_back(slot);
+    }
+    if (object.materials.empty()) object.materials.push_back(MaterialSlot{});
+    object.ownMaterials = object.materials;
+}
+
+}  // namespace
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+void poseObject(Object3D& object, double seconds) {
+    if (!object.skeleton) return;
+    std::vector<glm::mat4> pose;
+    object.skeleton->pose(seconds, pose);
+    object.vertices.resize(object.restVertices.size());
+    object.normals.resize(object.restNormals.size());
+    for (size_t i = 0; i < object.restVertices.size(); ++i) {
+        const glm::mat4& m = pose[object.vertexNode[i]];
+        const OVertex& r = object.restVertices[i];
+        const OVertex& rn = object.restNormals[i];
+        const glm::vec4 p = m * glm::vec4(r.x, r.y, r.z, 1.0f);
+        glm::vec3 n = glm::mat3(m) * glm::vec3(rn.x, rn.y, rn.z);
+        const float len = glm::length(n);
+        if (len > 0.0f) n /= len;
+        object.vertices[i] = OVertex{p.x, p.y, p.z};
+        object.normals[i] = OVertex{n.x, n.y, n.z};
+    }
+    object.computeFaceNormals();
+    object.geometryChanged = true;
+}
+
+std::unique_ptr<Object3D> loadObjectFile(CXXfs& files, const std::string& name, const TextureLoader& textures,
+                                         std::string& error) {
+    const std::string path = CXXfs::NormalizePath(name.c_str());
+    Assimp::Importer importer;
+    importer.SetIOHandler(new EngineFiles(files));
+    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    const aiScene* scene =
+        importer.ReadFile(path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals |
+                                    aiProcess_SortByPType | aiProcess_ConvertToLeftHanded);
+    if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
+        error = importer.GetErrorString();
+        if (error.empty()) error = "no scene in the file";
+        return nullptr;
+    }
+    auto object = std::make_unique<Object3D>();
+    Builder builder{scene, *object, {}, {}, {}};
+    builder.addNode(scene->mRootNode, -1);
+    if (object->faces.empty()) {
+        error = "the file holds no triangles";
+        return nullptr;
+    }
+    addMaterials(scene, folderOf(path), textures, *object);
+    builder.addAnimation();
+    if (!builder.skeleton.tracks.empty()) {
+        object->skeleton = std::make_shared<Skeleton>(std::move(builder.skeleton));
+        poseObject(*object, 0.0);
+    } else {
+        // A still object keeps its vertices in object space only.
+        object->vertices.resize(object->restVertices.size());
+        object->normals.resize(object->restNormals.size());
+        for (size_t i = 0; i < object->restVertices.size(); ++i) {
+            const glm::mat4& m = builder.global[object->vertexNode[i]];
+            const OVertex& r = object->restVertices[i];
+            const OVertex& rn = object->restNormals[i];
+            const glm::vec4 p = m * glm::vec4(r.x, r.y, r.z, 1.0f);
+            glm::vec3 n = glm::mat3(m) * glm::vec3(rn.x, rn.y, rn.z);
+            const float len = glm::length(n);
+            if (len > 0.0f) n /= len;
+            object->vertices[i] = OVertex{p.x, p.y, p.z};
+            object->normals[i] = OVertex{n.x, n.y, n.z};
+        }
+        object->restVertices.clear();
+        object->restNormals.clear();
+        object->vertexNode.clear();
+        object->computeFaceNormals();
+    }
+    for (OFace& f : object->faces) {
+        if (f.material >= object->materials.size()) f.material = 0;
+    }
+    object->computeBounds();
+    return object;
+}
+
+}  // namespace quenda

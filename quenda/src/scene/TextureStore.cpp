@@ -1,0 +1,48 @@
+#include "scene/TextureStore.h"
+
+#include <cstdio>
+
+#include <stb_image.h>
+
+namespace quenda {
+
+Texture::~Texture() {
+    if (id) glDeleteTextures(1, &id);
+}
+
+uint32_t TextureStore::loadFromMemory(const std::vector<uint8_t>& bytes, const std::string& name) {
+    if (bytes.empty()) {
+        std::fprintf(stderr, "TEXTURE: cannot load \"%s\": the file is missing or empty\n", name.c_str());
+        return 0;
+    }
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!data) {
+        std::fprintf(stderr, "TEXTURE: cannot load \"%s\": %s\n", name.c_str(), stbi_failure_reason());
+        return 0;
+    }
+    auto texture = std::make_unique<Texture>();
+    texture->width = w;
+    texture->height = h;
+    texture->pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    return pool_.add(std::move(texture));
+}
+
+GLuint TextureStore::glTexture(uint32_t handle) const {
+    Texture* t = pool_.find(handle);
+    if (!t) return 0;
+    if (t->id == 0 && !t->renderTarget && !t->pixels.empty()) {
+        glGenTextures(1, &t->id);
+        glBindTexture(GL_TEXTURE_2D, t->id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t->pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        t->pixels.clear();
+        t->pixels.shrink_to_fit();
+    }
+    return t->id;
+}
+
+}  // namespace quenda

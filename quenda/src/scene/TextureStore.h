@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gl/Gl.h"
+#include "scene/HandlePool.h"
+
+namespace quenda {
+
+// An image the engine draws with. Its pixels wait on the CPU until a GL
+// context exists, then move into a GL texture.
+struct Texture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // RGBA, top row first; emptied once uploaded
+    GLuint id = 0;
+    bool renderTarget = false;  // the image of a render target, which owns the handle
+    ~Texture();
+};
+
+class TextureStore {
+public:
+    // Decodes a PNG, JPEG, TGA or BMP file; 0 (with one stderr line naming
+    // the file) when it cannot.
+    uint32_t loadFromMemory(const std::vector<uint8_t>& bytes, const std::string& name);
+    uint32_t add(std::unique_ptr<Texture> texture) { return pool_.add(std::move(texture)); }
+    Texture* find(uint32_t handle) const { return pool_.find(handle); }
+    bool remove(uint32_t handle) { return pool_.remove(handle); }
+    // The GL texture of the handle, uploaded on first use; 0 for none.
+    GLuint glTexture(uint32_t handle) const;
+    size_t size() const { return pool_.size(); }
+    void clear() { pool_.clear(); }
+
+private:
+    HandlePool<Texture> pool_;
+};
+
+}  // namespace quenda
