@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <iosfwd>
 
 #include "values/XInterpolator.h"
@@ -8,13 +10,13 @@ class XmlNode;
 class XResource;
 class XCurve;
 
-enum ApplyModeType {
+enum ApplyModeType : int32_t {
     PRE_MODIFIER = 0,   // applied before the effect draws its resource
     POST_MODIFIER = 1,  // applied after it
 };
 
 // Type codes, fixed per class; nothing behaves differently by them.
-enum ModifType {
+enum ModifType : int32_t {
     MODIF_NONE = 0,
     MODIF_POSITION = 1,  // object position, object on a path, camera on a path
     MODIF_ROTATION = 2,

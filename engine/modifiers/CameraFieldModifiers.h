@@ -49,14 +49,15 @@ public:
         camera->getQuenda()->P3D()->Interpolate(path_, p, &(camera->*Field));
     }
     void loadXMLNode(XmlNode* node) override {
-        path_ = ModifierXml::readResourceHandle(node, "Path");
+        pathResource_ = ModifierXml::readResource(node, "Path");
+        path_ = ModifierXml::handleOf(pathResource_);
         valueStart_ = ModifierXml::readFloat(node, "ValueStart");
         valueEnd_ = ModifierXml::readFloat(node, "ValueEnd");
         rebuildInterpolator(XINTERP_FLOAT, valueStart_, valueEnd_, ModifierXml::readCurve(node));
     }
     void saveXML(std::ostream& os) override {
         ModifierXml::Writer w(os, key_);
-        w.resourceOfHandle("Path", path_);
+        w.resource("Path", pathResource_);
         w.value("ValueStart", valueStart_);
         w.value("ValueEnd", valueEnd_);
         w.curve(getInterpolator());
@@ -68,6 +69,7 @@ protected:
 
 private:
     const char* key_;
+    XResource* pathResource_ = nullptr;  // written back by name
     uint32_t path_ = 0;
     float valueStart_ = 0.0f;
     float valueEnd_ = 0.0f;

@@ -42,10 +42,7 @@ XResource* readResource(const XmlNode* node, const char* element) {
     return found;
 }
 
-uint32_t readResourceHandle(const XmlNode* node, const char* element) {
-    XResource* found = readResource(node, element);
-    return found ? found->getQuendaHandle() : 0;
-}
+uint32_t handleOf(XResource* resource) { return resource ? resource->getQuendaHandle() : 0; }
 
 Writer::Writer(std::ostream& os, const char* key) : os_(os), key_(key) {
     os_ << "\t\t\t<" << key_ << '>';
@@ -94,11 +91,6 @@ void Writer::curve(const XInterpolator* interpolator) {
 
 void Writer::resource(const char* element, const XResource* resource) {
     text(element, resource ? resource->getName() : std::string());
-}
-
-void Writer::resourceOfHandle(const char* element, uint32_t handle) {
-    const XResource* r = handle ? XResourceManager::Instance().getXResource(static_cast<unsigned long>(handle)) : nullptr;
-    resource(element, r);
 }
 
 void Writer::close() {

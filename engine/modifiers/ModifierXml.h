@@ -26,8 +26,8 @@ XCurve* readCurve(const XmlNode* node);
 // The first resource of the name the element holds, or null; a name that
 // matches nothing is reported on stderr with the modifier and the element.
 XResource* readResource(const XmlNode* node, const char* element);
-// The engine handle of the resource the element names; 0 for none.
-uint32_t readResourceHandle(const XmlNode* node, const char* element);
+// The engine handle of a resource; 0 for none.
+uint32_t handleOf(XResource* resource);
 
 // Writes "\t\t\t<Key>" on construction and "\t\t\t</Key>" on close, with one
 // "\t\t\t\t<Element>value</Element>" line per setting in between.
@@ -50,8 +50,6 @@ public:
     void curve(const XInterpolator* interpolator);
     // The resource's name; empty for none.
     void resource(const char* element, const XResource* resource);
-    // The name of the first resource with the handle; empty for 0 or none.
-    void resourceOfHandle(const char* element, uint32_t handle);
     void close();
 
     // For elements with children of their own (indent 4 and deeper).

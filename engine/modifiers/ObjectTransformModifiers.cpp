@@ -85,7 +85,8 @@ void ObjPathPosModifier::ModifyResource(XResource* resource, float t) {
 }
 
 void ObjPathPosModifier::loadXMLNode(XmlNode* node) {
-    path_ = ModifierXml::readResourceHandle(node, "Path");
+    pathResource_ = ModifierXml::readResource(node, "Path");
+    path_ = ModifierXml::handleOf(pathResource_);
     valueStart_ = ModifierXml::readFloat(node, "ValueStart");
     valueEnd_ = ModifierXml::readFloat(node, "ValueEnd");
     rebuildInterpolator(XINTERP_FLOAT, valueStart_, valueEnd_, ModifierXml::readCurve(node));
@@ -93,7 +94,7 @@ void ObjPathPosModifier::loadXMLNode(XmlNode* node) {
 
 void ObjPathPosModifier::saveXML(std::ostream& os) {
     ModifierXml::Writer w(os, "LinkObjToPathPos");
-    w.resourceOfHandle("Path", path_);
+    w.resource("Path", pathResource_);
     w.value("ValueStart", valueStart_);
     w.value("ValueEnd", valueEnd_);
     w.curve(getInterpolator());

@@ -51,6 +51,7 @@ public:
     static void travelAngles(const Vector3& d, float* first, float* second);
 
 private:
+    XResource* pathResource_ = nullptr;  // written back by name
     uint32_t path_ = 0;
     float valueStart_ = 0.0f;
     float valueEnd_ = 0.0f;

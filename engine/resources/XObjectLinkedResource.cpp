@@ -28,6 +28,8 @@ void XObjectLinkedResource::saveXML(std::ostream& os) {
     writeOpen(os, key_);
     writeText(os, "Name", getName());
     writeText(os, "FileName", fileName_);
-    writeText(os, "Object", nameOfHandle(objectHandle_));
+    // By the object kept at load: engine handles of other kinds may share
+    // the object's number.
+    writeText(os, "Object", object_ ? object_->getName() : std::string());
     writeClose(os, key_);
 }

@@ -12,9 +12,3 @@ XResource* XResource::findResource(const char* element, const std::string& name)
     }
     return found;
 }
-
-std::string XResource::nameOfHandle(uint32_t handle) {
-    if (handle == 0) return std::string();
-    const XResource* r = XResourceManager::Instance().getXResource(static_cast<unsigned long>(handle));
-    return r ? r->getName() : std::string();
-}

@@ -10,7 +10,7 @@ class CQuenda;
 class XmlNode;
 
 // The kinds of resource; the numbers are compared across the program.
-enum ResourceType {
+enum ResourceType : int32_t {
     XRES_NONE = 0,
     XRES_TEXTURE = 1,
     XRES_OBJECT = 2,
@@ -72,9 +72,6 @@ protected:
     // The first resource of that name in the registry. A name that matches
     // none is reported on stderr with the element that holds it; null then.
     XResource* findResource(const char* element, const std::string& name);
-    // The name of the first resource with that engine handle; the empty text
-    // for the handle 0 or a handle no resource has.
-    static std::string nameOfHandle(uint32_t handle);
 
 private:
     ResourceType type_;

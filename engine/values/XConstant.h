@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <iosfwd>
 #include <string>
 
@@ -8,7 +10,7 @@ class XmlNode;
 // A named value of the Constants section.
 class XConstant {
 public:
-    enum ConstantType {
+    enum ConstantType : int32_t {
         XCONST_STRING = 1,
         XCONST_FLOAT = 2,
         XCONST_FLOAT2 = 3,

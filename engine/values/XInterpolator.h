@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 
 #include "values/ixVector.h"
 
 class XCurve;
 
-enum XInterpType {
+enum XInterpType : int32_t {
     XINTERP_FLOAT = 2,
     XINTERP_FLOAT2 = 3,
     XINTERP_FLOAT3 = 4,

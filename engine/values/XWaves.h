@@ -6,7 +6,7 @@
 
 #include "values/XCurve.h"
 
-enum XWAVE_TYPE {
+enum XWAVE_TYPE : int32_t {
     XWAVE_SINUS = 0,
     XWAVE_SQUARE = 1,
     XWAVE_TRIANGLE = 2,
@@ -14,7 +14,7 @@ enum XWAVE_TYPE {
     XWAVE_INPUT = 4,
 };
 
-enum XWAVE_OPERATION {
+enum XWAVE_OPERATION : int32_t {
     XWAVE_ADD = 0,
     XWAVE_SUB = 1,
     XWAVE_MUL = 2,

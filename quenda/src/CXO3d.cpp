@@ -183,6 +183,15 @@ uint32_t CXO3d::GetNumberOfMaterials(uint32_t object) const {
     return o ? static_cast<uint32_t>(o->materials.size()) : 0;
 }
 
+bool CXO3d::GetMaterialTextured(uint32_t object, uint32_t material, uint32_t textures[3], uint32_t* operation) const {
+    const Object3D* o = objects_->find(object);
+    if (!o || material >= o->materials.size()) return false;
+    const quenda::MaterialSlot& slot = o->materials[material];
+    for (int i = 0; i < 3; ++i) textures[i] = slot.textures[i];
+    if (operation) *operation = slot.operation;
+    return true;
+}
+
 void CXO3d::SetGeometryMode(uint32_t object, int smooth, int cullBack) {
     quenda::seams::trace("CXO3d", "SetGeometryMode", object, smooth, cullBack);
     if (Object3D* o = objects_->find(object)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Files.h"
 #include "Registries.h"
@@ -18,6 +19,13 @@ protected:
     void loadScript(const std::string& text);
     // Saves the whole model and returns the written text.
     std::string saveScript();
+    // The bundled show's data files, as data\... below the test's folder.
+    void linkSampleData();
+    // Loads, saves, empties the registries, loads the saved text and saves
+    // again; both saved texts must be the same.
+    void expectRoundTrip(const std::string& script);
+    // The lines of the call trace that start with `prefix`.
+    std::vector<std::string> traced(const std::string& prefix) const;
 
     TempDir dir;
     CQuenda quenda;

@@ -58,6 +58,8 @@ public:
     void SetMaterialTextured(uint32_t object, uint32_t material, uint32_t operation, uint32_t texture0,
                              uint32_t texture1, uint32_t texture2);
     uint32_t GetNumberOfMaterials(uint32_t object) const;
+    // The slot's three textures and its operation; false for no such slot.
+    bool GetMaterialTextured(uint32_t object, uint32_t material, uint32_t textures[3], uint32_t* operation) const;
     // smooth: vertex normals (else face normals); cullBack: only faces turned
     // to the camera are drawn.
     void SetGeometryMode(uint32_t object, int smooth, int cullBack);

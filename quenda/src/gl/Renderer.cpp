@@ -14,6 +14,17 @@ namespace quenda {
 Renderer::Renderer()
     : surface_(shaders::kSurfaceVertex, shaders::kSurfaceFragment, "surface"),
       light_(shaders::kSurfaceVertex, shaders::kLightFragment, "dynamic light") {
+    su_ = SurfaceUniforms{surface_.uniform("uModel"),      surface_.uniform("uView"),
+                          surface_.uniform("uProjection"), surface_.uniform("uEye"),
+                          surface_.uniform("uTex0"),       surface_.uniform("uTex1"),
+                          surface_.uniform("uTex2"),       surface_.uniform("uFlat"),
+                          surface_.uniform("uGlobalAlpha"), surface_.uniform("uVertexColor"),
+                          surface_.uniform("uLighting"),   surface_.uniform("uOperation"),
+                          surface_.uniform("uColor")};
+    lu_ = LightUniforms{light_.uniform("uModel"),       light_.uniform("uView"),   light_.uniform("uProjection"),
+                        light_.uniform("uEye"),         light_.uniform("uLightCenter"),
+                        light_.uniform("uLightRadius"), light_.uniform("uFlat"),   light_.uniform("uTex0"),
+                        light_.uniform("uTex1")};
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -82,15 +93,15 @@ void Renderer::setBlend(uint32_t operation, float materialAlpha, uint32_t alphaT
 }
 
 void Renderer::setSurfaceUniforms(const DrawState& state, const glm::mat4& model) const {
-    glUniformMatrix4fv(surface_.uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix4fv(surface_.uniform("uView"), 1, GL_FALSE, glm::value_ptr(state.view));
-    glUniformMatrix4fv(surface_.uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(state.projection));
-    glUniform3fv(surface_.uniform("uEye"), 1, glm::value_ptr(state.eye));
-    glUniform1i(surface_.uniform("uTex0"), 0);
-    glUniform1i(surface_.uniform("uTex1"), 1);
-    glUniform1i(surface_.uniform("uTex2"), 2);
-    glUniform1i(surface_.uniform("uFlat"), state.flat ? 1 : 0);
-    glUniform1f(surface_.uniform("uGlobalAlpha"), state.globalAlpha);
+    glUniformMatrix4fv(su_.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix4fv(su_.view, 1, GL_FALSE, glm::value_ptr(state.view));
+    glUniformMatrix4fv(su_.projection, 1, GL_FALSE, glm::value_ptr(state.projection));
+    glUniform3fv(su_.eye, 1, glm::value_ptr(state.eye));
+    glUniform1i(su_.tex0, 0);
+    glUniform1i(su_.tex1, 1);
+    glUniform1i(su_.tex2, 2);
+    glUniform1i(su_.flat, state.flat ? 1 : 0);
+    glUniform1f(su_.globalAlpha, state.globalAlpha);
 }
 
 void Renderer::drawObject(Object3D& object, const TextureStore& textures, const DrawState& state, uint32_t flags,
@@ -100,9 +111,9 @@ void Renderer::drawObject(Object3D& object, const TextureStore& textures, const 
     object.gl->update(object);
     surface_.use();
     setSurfaceUniforms(state, objectMatrix(object.position, object.angles));
-    glUniform1i(surface_.uniform("uVertexColor"), 0);
-    glUniform1i(surface_.uniform("uLighting"), state.lighting && (flags & DRAW_LIT) ? 1 : 0);
-    glUniform1i(surface_.uniform("uFlat"), state.flat || !object.smooth ? 1 : 0);
+    glUniform1i(su_.vertexColor, 0);
+    glUniform1i(su_.lighting, state.lighting && (flags & DRAW_LIT) ? 1 : 0);
+    glUniform1i(su_.flat, state.flat || !object.smooth ? 1 : 0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     if (object.cullBack) {
@@ -114,8 +125,8 @@ void Renderer::drawObject(Object3D& object, const TextureStore& textures, const 
     object.gl->bind();
     if (subset) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, subset->elements);
     const std::vector<GlMesh::Range>& ranges = subset ? *subset->ranges : object.gl->ranges();
-    const GLint opLocation = surface_.uniform("uOperation");
-    const GLint colorLocation = surface_.uniform("uColor");
+    const GLint opLocation = su_.operation;
+    const GLint colorLocation = su_.color;
     for (const GlMesh::Range& range : ranges) {
         const MaterialSlot& slot = object.materials[range.material < object.materials.size() ? range.material : 0];
         const bool textured = (flags & DRAW_TEXTURED) != 0;
@@ -147,15 +158,15 @@ void Renderer::drawLight(Object3D& object, const TextureStore& textures, const D
     object.gl->update(object);
     light_.use();
     const glm::mat4 model = objectMatrix(object.position, object.angles);
-    glUniformMatrix4fv(light_.uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix4fv(light_.uniform("uView"), 1, GL_FALSE, glm::value_ptr(state.view));
-    glUniformMatrix4fv(light_.uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(state.projection));
-    glUniform3fv(light_.uniform("uEye"), 1, glm::value_ptr(state.eye));
-    glUniform3f(light_.uniform("uLightCenter"), sphere.center.x, sphere.center.y, sphere.center.z);
-    glUniform1f(light_.uniform("uLightRadius"), sphere.radius);
-    glUniform1i(light_.uniform("uFlat"), state.flat || !object.smooth ? 1 : 0);
-    glUniform1i(light_.uniform("uTex0"), 0);
-    glUniform1i(light_.uniform("uTex1"), 1);
+    glUniformMatrix4fv(lu_.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix4fv(lu_.view, 1, GL_FALSE, glm::value_ptr(state.view));
+    glUniformMatrix4fv(lu_.projection, 1, GL_FALSE, glm::value_ptr(state.projection));
+    glUniform3fv(lu_.eye, 1, glm::value_ptr(state.eye));
+    glUniform3f(lu_.center, sphere.center.x, sphere.center.y, sphere.center.z);
+    glUniform1f(lu_.radius, sphere.radius);
+    glUniform1i(lu_.flat, state.flat || !object.smooth ? 1 : 0);
+    glUniform1i(lu_.tex0, 0);
+    glUniform1i(lu_.tex1, 1);
     bindTexture(0, &textures, texture2D, false, state.bilinear);
     bindTexture(1, &textures, texture1D, true, state.bilinear);
     // Added on top of the surface already drawn, where it was drawn.
@@ -202,11 +213,11 @@ void Renderer::drawQuads(const ColoredVertex* vertices, size_t count, const Text
     glVertexAttrib3f(1, 0.0f, 0.0f, -1.0f);
     surface_.use();
     setSurfaceUniforms(state, glm::mat4(1.0f));
-    glUniform1i(surface_.uniform("uVertexColor"), 1);
-    glUniform1i(surface_.uniform("uLighting"), 0);
-    glUniform1i(surface_.uniform("uFlat"), 0);
-    glUniform1i(surface_.uniform("uOperation"), static_cast<GLint>(operation));
-    glUniform4f(surface_.uniform("uColor"), 1, 1, 1, 1);
+    glUniform1i(su_.vertexColor, 1);
+    glUniform1i(su_.lighting, 0);
+    glUniform1i(su_.flat, 0);
+    glUniform1i(su_.operation, static_cast<GLint>(operation));
+    glUniform4f(su_.color, 1, 1, 1, 1);
     const bool clamp = operation == TEXMOD_NOTEXTUREWRAP;
     bindTexture(0, textures, texture, clamp, state.bilinear);
     bindTexture(1, textures, 0, clamp, state.bilinear);

@@ -65,8 +65,19 @@ private:
     void setBlend(uint32_t operation, float materialAlpha, uint32_t alphaType, bool& writeDepth) const;
     void setSurfaceUniforms(const DrawState& state, const glm::mat4& model) const;
 
+    // Uniform locations, looked up once.
+    struct SurfaceUniforms {
+        GLint model, view, projection, eye, tex0, tex1, tex2, flat, globalAlpha, vertexColor, lighting, operation,
+            color;
+    };
+    struct LightUniforms {
+        GLint model, view, projection, eye, center, radius, flat, tex0, tex1;
+    };
+
     GlProgram surface_;
     GlProgram light_;
+    SurfaceUniforms su_{};
+    LightUniforms lu_{};
     GLuint white_ = 0;
     GLuint samplers_[2][2] = {{0, 0}, {0, 0}};  // [bilinear][clamp]
     GLuint quadVao_ = 0;

@@ -1,0 +1,172 @@
+// What the engine draws, checked in pixels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "GlTest.h"
+
+namespace {
+
+class SceneDrawTest : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        open(200, 200);
+    }
+    uint32_t solidTexture(const char* name, Rgb colour) {
+        const std::string path = dir.file(name);
+        writePng(path, 4, 4, [colour](int, int) { return colour; });
+        return quenda.H3d()->LoadTextureFromFile(path.c_str());
+    }
+    // A cube of `size` at the origin with the texture on every side.
+    uint32_t cube(float size, uint32_t texture) {
+        const uint32_t c = quenda.O3d()->CreateCube(size, size, size);
+        quenda.O3d()->SetMaterialTextured(c, 0, TEXMOD_NONE, texture, 0, 0);
+        return c;
+    }
+};
+
+TEST_F(SceneDrawTest, ATexturedCubeShowsItsTexelAtTheCentre) {
+    const uint32_t c = cube(40, solidTexture("red.png", {200, 50, 50}));
+    quenda.O3d()->DrawAllObject(c, DRAW_TEXTURED | DRAW_LIT);
+    const Frame f = present();
+    EXPECT_TRUE(near(f.at(100, 100), {200, 50, 50}, 3)) << f.at(100, 100);
+    EXPECT_TRUE(near(f.at(5, 5), {0, 0, 0}, 0)) << "outside the cube: the clear colour";
+}
+
+TEST_F(SceneDrawTest, AWireFrameLeavesTheInsideOfAFaceEmpty) {
+    const uint32_t c = cube(40, solidTexture("green.png", {40, 220, 40}));
+    quenda.O3d()->DrawAllObjectWireFrame(c, 3);
+    const Frame wire = present();
+    quenda.O3d()->DrawAllObject(c, 3);
+    const Frame solid = present();
+    EXPECT_TRUE(near(wire.at(85, 100), {0, 0, 0}, 0)) << wire.at(85, 100);
+    EXPECT_TRUE(near(solid.at(85, 100), {40, 220, 40}, 12)) << solid.at(85, 100);
+    int edgePixels = 0;
+    for (int x = 40; x < 160; ++x) edgePixels += wire.brightness(x, 100) > 100 ? 1 : 0;
+    EXPECT_GT(edgePixels, 0) << "the edges are drawn";
+}
+
+TEST_F(SceneDrawTest, FlatAndSmoothShadingDifferOnASphere) {
+    const uint32_t sphere = quenda.O3d()->LoadObject(fixturePath("shows/sample/data/sphere.obj").c_str());
+    ASSERT_NE(sphere, 0u);
+    const Vector3 eye{0, 0, -40}, at{0, 0, 0};
+    quenda.H3d()->SetCameraPosition(&eye, &at, nullptr);
+    quenda.O3d()->SetFlatEnvironmentShading(0);
+    quenda.O3d()->DrawAllObject(sphere, 3);
+    const Frame smooth = present();
+    quenda.O3d()->SetFlatEnvironmentShading(1);
+    quenda.O3d()->DrawAllObject(sphere, 3);
+    const Frame flat = present();
+    int inside = 0, different = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            if (smooth.brightness(x, y) == 0) continue;
+            ++inside;
+            different += std::abs(smooth.brightness(x, y) - flat.brightness(x, y)) > 6 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inside, 5000);
+    EXPECT_GT(different, inside / 10) << different << " of " << inside;
+}
+
+TEST_F(SceneDrawTest, ADynamicLightBrightensOnlyInsideItsSphere) {
+    const uint32_t wall = cube(100, solidTexture("grey.png", {60, 60, 60}));
+    quenda.O3d()->DrawAllObject(wall, 3);
+    const Frame dark = present();
+    quenda.O3d()->DrawAllObject(wall, 3);
+    const Sphere3 light{{-20, 0, -60}, 20};
+    quenda.O3d()->DrawDynamicLight(wall, &light, 0, 0, 0, 3);
+    const Frame lit = present();
+    // The face is 50 in front of the eye and 28.9 units to a half frame.
+    const int inside = static_cast<int>(100 - 20 / 28.87 * 100), outside = static_cast<int>(100 + 20 / 28.87 * 100);
+    EXPECT_GT(lit.brightness(inside, 100), dark.brightness(inside, 100) + 200);
+    EXPECT_EQ(lit.brightness(outside, 100), dark.brightness(outside, 100));
+}
+
+TEST_F(SceneDrawTest, ARenderTextureShowsWhatWasDrawnIntoIt) {
+    const uint32_t blue = cube(100, solidTexture("blue.png", {20, 20, 200}));
+    const uint32_t rt = quenda.H3d()->CreateRenderTexture(64, 64, true);
+    quenda.H3d()->SetRenderTarget(rt);
+    quenda.O3d()->DrawAllObject(blue, 3);
+    quenda.H3d()->RenderToTexture();
+    quenda.H3d()->SetRenderTarget(0);
+    const uint32_t screen = cube(40, quenda.H3d()->GetRenderTextureHandle(rt));
+    quenda.O3d()->DrawAllObject(screen, 3);
+    const Frame f = present();
+    EXPECT_TRUE(near(f.at(100, 100), {20, 20, 200}, 12)) << f.at(100, 100);
+}
+
+TEST_F(SceneDrawTest, NearestAndBilinearSamplingDifferAtATexelEdge) {
+    const std::string path = dir.file("edge.png");
+    writePng(path, 2, 1, [](int x, int) { return x == 0 ? Rgb{0, 0, 0} : Rgb{255, 255, 255}; });
+    const uint32_t c = cube(40, quenda.H3d()->LoadTextureFromFile(path.c_str()));
+    quenda.H3d()->SetBilinealFiltering(true);
+    quenda.O3d()->DrawAllObject(c, DRAW_TEXTURED);
+    const int blended = present().at(100, 100).r;
+    quenda.H3d()->SetBilinealFiltering(false);
+    quenda.O3d()->DrawAllObject(c, DRAW_TEXTURED);
+    const int nearest = present().at(100, 100).r;
+    EXPECT_GT(blended, 80);
+    EXPECT_LT(blended, 180);
+    EXPECT_TRUE(nearest < 5 || nearest > 250) << nearest;
+}
+
+TEST_F(SceneDrawTest, AnAnimatedObjectMovesBetweenFrames) {
+    const uint32_t crystal = quenda.O3d()->LoadObject(fixturePath("shows/sample/data/crystal.gltf").c_str());
+    ASSERT_NE(crystal, 0u);
+    quenda.O3d()->SetActualFrame(crystal, 0, 0.0f);
+    quenda.O3d()->DrawAllObject(crystal, 3);
+    const Frame first = present();
+    quenda.O3d()->SetActualFrame(crystal, 15, 0.0f);  // half a second: a quarter turn, 6 units up
+    quenda.O3d()->DrawAllObject(crystal, 3);
+    const Frame later = present();
+    int changed = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) changed += first.brightness(x, y) != later.brightness(x, y) ? 1 : 0;
+    }
+    EXPECT_GT(changed, 200);
+    // The top of the crystal rose from 12 to 18.
+    float top = -1e9f;
+    const OVertex* v = quenda.O3d()->GetVertexPointer(crystal);
+    for (uint32_t i = 0; i < quenda.O3d()->GetNumberVertex(crystal); ++i) top = std::max(top, v[i].y);
+    EXPECT_NEAR(top, 18.0f, 0.01f);
+}
+
+TEST_F(SceneDrawTest, AnOctreeDrawsOnlyWhatIsInView) {
+    const uint32_t land = quenda.O3d()->LoadObject(fixturePath("shows/sample/data/landscape.obj").c_str());
+    const std::string settings = dir.write("land.oct", "depth 3\nleaf 32\n");
+    const uint32_t tree = quenda.OctreeAABB()->LoadAABBOctree(land, settings.c_str());
+    ASSERT_NE(tree, 0u);
+    const uint32_t leaves = quenda.OctreeAABB()->GetLeafCount(tree);
+    EXPECT_GT(leaves, 8u);
+    const Vector3 high{0, 300, -10}, ground{0, -40, 0};
+    quenda.H3d()->SetCameraPosition(&high, &ground, nullptr);
+    quenda.OctreeAABB()->DrawAABBObject(tree);
+    const Frame seen = present();
+    EXPECT_GT(quenda.OctreeAABB()->GetLastDrawnLeaves(), 0u);
+    EXPECT_GT(seen.brightness(100, 100), 0);
+    const Vector3 sky{0, 400, -10};
+    quenda.H3d()->SetCameraPosition(&high, &sky, nullptr);
+    quenda.OctreeAABB()->DrawAABBObject(tree);
+    present();
+    EXPECT_EQ(quenda.OctreeAABB()->GetLastDrawnLeaves(), 0u) << "looking away from the land";
+    const Sphere3 light{{0, -40, 0}, 30};
+    quenda.OctreeAABB()->DrawDynamicLight(tree, &light, 0, 0);
+    EXPECT_GT(quenda.OctreeAABB()->GetLastDrawnLeaves(), 0u);
+    EXPECT_LT(quenda.OctreeAABB()->GetLastDrawnLeaves(), leaves) << "only the leaves the sphere touches";
+}
+
+TEST_F(SceneDrawTest, AScreenPlaneCoversItsRectangleWithItsTexture) {
+    const uint32_t plane = quenda.Gfx()->CreatePlane2d(50, 30, 20, 10, 0.1f);
+    quenda.Gfx()->SetMaterialPlane2d(plane, solidTexture("yellow.png", {230, 210, 20}), TEXMOD_NONE);
+    quenda.Gfx()->DrawPlane2d(plane, false, false, false);
+    const Frame f = present();
+    EXPECT_TRUE(near(f.at(21, 11), {230, 210, 20}, 2)) << f.at(21, 11);
+    EXPECT_TRUE(near(f.at(68, 38), {230, 210, 20}, 2)) << f.at(68, 38);
+    EXPECT_TRUE(near(f.at(18, 11), {0, 0, 0}, 0));
+    EXPECT_TRUE(near(f.at(72, 38), {0, 0, 0}, 0));
+    EXPECT_TRUE(near(f.at(40, 42), {0, 0, 0}, 0));
+}
+
+}  // namespace
