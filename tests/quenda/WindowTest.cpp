@@ -1,5 +1,6 @@
 // A real window and GL context through SDL's offscreen driver.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "Files.h"
 #include "Registries.h"
@@ -7,6 +8,7 @@
 #include "core/XOptions.h"
 #include "quenda/Quenda.h"
 #include "quenda/Seams.h"
+#include "resources/XResourceManagerClass.h"
 #include "script/VestaraTree.h"
 #include "values/XConstantsManagerClass.h"
 
@@ -87,6 +89,40 @@ TEST_F(WindowTest, AFrameIsReadBackAtTheConfiguredSizeWhateverTheWindow) {
     EXPECT_EQ(rgba[1], 0xff);
     EXPECT_EQ(rgba[0], 0);
     EXPECT_EQ(q->Vgs()->FramesPresented(), 2u);
+}
+
+TEST_F(WindowTest, AShowPackedInAZipLoadsItsFilesFromTheArchive) {
+    ZipWriter zip;
+    for (const char* name : {"torus.obj", "torus.mtl", "checker.png", "gold.mtl", "stripes.png"}) {
+        zip.add(std::string("data/") + name, readFile(fixturePath(std::string("shows/sample/data/") + name)));
+    }
+    zip.save(dir.file("show.wyx"));
+    const std::string options = dir.write(
+        "options.xml", "<Options><Screen><Width>64</Width><Height>64</Height></Screen>"
+                       "<XFsf><Init>1</Init><PackWyx>" + dir.file("show.wyx") + "</PackWyx></XFsf></Options>");
+    player.loadXOptions(options.c_str());
+    // Only the script is on disk; the show is played from its folder.
+    dir.write(
+        "script/demo.zrk",
+        "<ZRK><Resources><Object><Name>t</Name><FileName>data\\torus.obj</FileName></Object>"
+        "<Material><Name>m</Name><FileName>data\\gold.mtl</FileName><Object>t</Object></Material>"
+        "<Texture><Name>x</Name><FileName>data\\checker.png</FileName></Texture></Resources></ZRK>");
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    player.loadVestaraTree("script\\demo.zrk");
+    ASSERT_EQ(chdir(previous), 0);
+    const CQuenda* q = player.getVestaraTree()->getQuenda();
+    XResourceManagerClass& resources = XResourceManager::Instance();
+    const uint32_t torus = resources.getXResource(std::string("t"))->getQuendaHandle();
+    EXPECT_GT(q->O3d()->GetNumberOfFaces(torus), 1000u);
+    EXPECT_NE(resources.getXResource(std::string("m"))->getQuendaHandle(), 0u);
+    int w = 0, h = 0;
+    EXPECT_TRUE(q->H3d()->GetTextureSize(resources.getXResource(std::string("x"))->getQuendaHandle(), &w, &h));
+    uint32_t textures[3];
+    ASSERT_TRUE(q->O3d()->GetMaterialTextured(torus, 0, textures, nullptr));
+    EXPECT_TRUE(q->H3d()->GetTextureSize(textures[0], &w, &h));
+    EXPECT_EQ(w, 64) << "the gold material's stripes, from the archive";
 }
 
 }  // namespace
