@@ -15,25 +15,6 @@ const bool registered = factory.Register("LinkToObjPosition", createProduct<Base
                         factory.Register("LinkToObjAnimation", createProduct<BaseModifier, ObjectAnimModifier>);
 }  // namespace
 
-void TripleModifier::loadXMLNode(XmlNode* node) {
-    posStart_ = ModifierXml::readTriple(node, "PosStart");
-    posEnd_ = ModifierXml::readTriple(node, "PosEnd");
-    rebuildInterpolator(XINTERP_FLOAT3, posStart_, posEnd_, ModifierXml::readCurve(node));
-}
-
-void TripleModifier::saveXML(std::ostream& os) {
-    ModifierXml::Writer w(os, key_);
-    w.triple("PosStart", posStart_);
-    w.triple("PosEnd", posEnd_);
-    w.curve(getInterpolator());
-}
-
-ixVector3 TripleModifier::valueAt(float t) const {
-    ixVector3 v{0, 0, 0};
-    getInterpolator()->getValue(t, &v);
-    return v;
-}
-
 void ObjectPosModifier::ModifyResource(XResource* resource, float t) {
     const ixVector3 v = valueAt(t);
     if (auto* object = dynamic_cast<XObjectResource*>(resource)) object->setPosition(v.x, v.y, v.z);
@@ -63,18 +44,15 @@ void ObjPathPosModifier::travelAngles(const Vector3& d, float* first, float* sec
 }
 
 void ObjPathPosModifier::ModifyResource(XResource* resource, float t) {
-    float p = 0.0f;
-    getInterpolator()->getValue(t, &p);
+    const float p = valueAt(t);
     auto* object = dynamic_cast<XObjectResource*>(resource);
-    if (!object || !path_) return;
+    if (!object || !path_.handle) return;
     const CQuenda* q = object->getQuenda();
     Vector3 a{0, 0, 0};
-    q->P3D()->Interpolate(path_, p, &a);
+    q->P3D()->Interpolate(path_.handle, p, &a);
     object->setPosition(a.x, a.y, a.z);
-    float ahead = 0.0f;
-    getInterpolator()->getValue(t + 0.1f, &ahead);
     Vector3 b = a;
-    q->P3D()->Interpolate(path_, ahead, &b);
+    q->P3D()->Interpolate(path_.handle, valueAt(t + 0.1f), &b);
     q->Mth()->Vector3Sub(&b, &a);
     // Standing still gives no direction: the object keeps its heading.
     if (q->Mth()->Vector3Module(&b) <= 0.0f) return;
@@ -82,22 +60,6 @@ void ObjPathPosModifier::ModifyResource(XResource* resource, float t) {
     float first = 0.0f, second = 0.0f;
     travelAngles(b, &first, &second);
     object->setRotation(first, second, 0.0f);
-}
-
-void ObjPathPosModifier::loadXMLNode(XmlNode* node) {
-    pathResource_ = ModifierXml::readResource(node, "Path");
-    path_ = ModifierXml::handleOf(pathResource_);
-    valueStart_ = ModifierXml::readFloat(node, "ValueStart");
-    valueEnd_ = ModifierXml::readFloat(node, "ValueEnd");
-    rebuildInterpolator(XINTERP_FLOAT, valueStart_, valueEnd_, ModifierXml::readCurve(node));
-}
-
-void ObjPathPosModifier::saveXML(std::ostream& os) {
-    ModifierXml::Writer w(os, "LinkObjToPathPos");
-    w.resource("Path", pathResource_);
-    w.value("ValueStart", valueStart_);
-    w.value("ValueEnd", valueEnd_);
-    w.curve(getInterpolator());
 }
 
 void ObjectAnimModifier::ModifyResource(XResource* resource, float t) {

@@ -3,58 +3,41 @@
 
 #include <cstdint>
 
-#include "modifiers/BaseModifier.h"
+#include "modifiers/RangeModifier.h"
 #include "quenda/Types.h"
 
-// A modifier whose setting is a triple from PosStart to PosEnd.
-class TripleModifier : public BaseModifier {
-public:
-    void loadXMLNode(XmlNode* node) override;
-    void saveXML(std::ostream& os) override;
-
-protected:
-    TripleModifier(ModifType type, const char* key) : BaseModifier(type, PRE_MODIFIER), key_(key) {}
-    ixVector3 valueAt(float t) const;
-
-private:
-    const char* key_;
-    ixVector3 posStart_{0, 0, 0};
-    ixVector3 posEnd_{0, 0, 0};
-};
-
 // Slides an object resource between two positions.
-class ObjectPosModifier : public TripleModifier {
+class ObjectPosModifier : public RangeModifier<ixVector3> {
 public:
-    ObjectPosModifier() : TripleModifier(MODIF_POSITION, "LinkToObjPosition") {}
+    ObjectPosModifier() : RangeModifier(MODIF_POSITION, PRE_MODIFIER, "LinkToObjPosition") {}
     void ModifyResource(XResource* resource, float t) override;
 };
 
 // Turns the engine object between two sets of angles (512 to a turn); the
 // resource's stored rotation is left as it was.
-class ObjectRotModifier : public TripleModifier {
+class ObjectRotModifier : public RangeModifier<ixVector3> {
 public:
-    ObjectRotModifier() : TripleModifier(MODIF_ROTATION, "LinkToRotation") {}
+    ObjectRotModifier() : RangeModifier(MODIF_ROTATION, PRE_MODIFIER, "LinkToRotation") {}
     void ModifyResource(XResource* resource, float t) override;
 };
 
 // Carries an object along a path resource and turns it toward where it goes.
-class ObjPathPosModifier : public BaseModifier {
+class ObjPathPosModifier : public RangeModifier<float> {
 public:
-    ObjPathPosModifier() : BaseModifier(MODIF_POSITION, PRE_MODIFIER) {}
+    ObjPathPosModifier() : RangeModifier(MODIF_POSITION, PRE_MODIFIER, "LinkObjToPathPos") {}
     void ModifyResource(XResource* resource, float t) override;
-    void loadXMLNode(XmlNode* node) override;
-    void saveXML(std::ostream& os) override;
 
     // The two angles that face an object's +x toward the direction d: the
     // first from (d.x, 0, d.z), the second from (d.x, d.y, 0). Exact for
     // travel along +x, +z and up.
     static void travelAngles(const Vector3& d, float* first, float* second);
 
+protected:
+    void readSettings(XmlNode* node) override { path_.read(node); }
+    void writeLeading(ModifierXml::Writer& w) override { path_.write(w); }
+
 private:
-    XResource* pathResource_ = nullptr;  // written back by name
-    uint32_t path_ = 0;
-    float valueStart_ = 0.0f;
-    float valueEnd_ = 0.0f;
+    PathSetting path_;
 };
 
 // Plays the object's keyframe animation between two frames.
