@@ -9,13 +9,16 @@ CQuenda::CQuenda()
       fsf_(std::make_unique<CXFsf>()),
       xfs_(std::make_unique<CXXfs>(fsf_.get())),
       mth_(std::make_unique<CXMth>()),
+      audio_(std::make_unique<CXAudio>(mem_.get())),
       kbd_(std::make_unique<CXKbd>()),
       vgs_(std::make_unique<CXVgs>(*device_)),
       h3d_(std::make_unique<CXH3d>(*device_)),
       o3d_(std::make_unique<CXO3d>(*device_)) {}
 
-// Modules that hold GL objects go before the device that holds the context.
+// The audio thread stops first. Modules that hold GL objects go before the
+// device that holds the context.
 CQuenda::~CQuenda() {
+    audio_.reset();
     o3d_.reset();
     h3d_.reset();
     vgs_.reset();
