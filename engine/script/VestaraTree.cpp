@@ -10,6 +10,7 @@
 #include "quenda/Quenda.h"
 #include "resources/ResourceFactory.h"
 #include "resources/XResourceManagerClass.h"
+#include "resources/XSoundTrackResource.h"
 #include "script/XUtil.h"
 #include "script/XmlTree.h"
 #include "timeline/XEffectManagerClass.h"
@@ -90,6 +91,7 @@ void VestaraTree::processResourceTree() {
         std::unique_ptr<XResource> resource(ResourceFactory::Instance().CreateObject(child->getName()));
         resource->setQuenda(quenda_);
         resource->loadXMLNode(child, basePath_);
+        if (resource->getType() == XRES_SOUNDTRACK) soundTrack_ = static_cast<XSoundTrackResource*>(resource.get());
         resources_->addResource(resource.release());
     }
 }

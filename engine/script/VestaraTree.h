@@ -10,6 +10,7 @@ class XEffectManagerClass;
 class XLayerManager;
 class XResource;
 class XResourceManagerClass;
+class XSoundTrackResource;
 class XmlNode;
 class XmlTree;
 
@@ -46,6 +47,8 @@ public:
     XEffectManagerClass* getXEffectManager() const { return effects_; }
     XConstantsManagerClass* getXConstantsManager() const { return constants_; }
     XmlTree* getScriptTree() const { return script_.get(); }
+    // The last soundtrack of the Resources section, or null.
+    XSoundTrackResource* getXSoundTrack() const { return soundTrack_; }
     const std::string& getBasePath() const { return basePath_; }
 
     // The folder that holds the script's folder, with its separator, or the
@@ -65,7 +68,7 @@ private:
     XEffectManagerClass* effects_;
     XConstantsManagerClass* constants_;
     std::string basePath_;
-    XResource* soundTrack_ = nullptr;
+    XSoundTrackResource* soundTrack_ = nullptr;
     XResource* loadingTexture_ = nullptr;
     const CQuenda* quenda_ = nullptr;
 };

@@ -119,20 +119,26 @@ Frames decodeStream(const std::string& bytes) {
     return out;
 }
 
-DiskCapture::DiskCapture() {
-    const char* audio = std::getenv("SDL_AUDIODRIVER");
-    saved_ = audio ? audio : "";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", dir_.file("out.raw").c_str(), 1);
-    // 2 ms a buffer of 1024 frames: about ten times real time.
-    setenv("SDL_DISKAUDIODELAY", "2", 1);
+EnvOverride::EnvOverride(const char* name, const std::string& value) : name_(name) {
+    const char* old = std::getenv(name);
+    was_ = old != nullptr;
+    if (was_) saved_ = old;
+    setenv(name, value.c_str(), 1);
 }
 
-DiskCapture::~DiskCapture() {
-    setenv("SDL_AUDIODRIVER", saved_.c_str(), 1);
-    unsetenv("SDL_DISKAUDIOFILE");
-    unsetenv("SDL_DISKAUDIODELAY");
+EnvOverride::~EnvOverride() {
+    if (was_) {
+        setenv(name_.c_str(), saved_.c_str(), 1);
+    } else {
+        unsetenv(name_.c_str());
+    }
 }
+
+// 2 ms a buffer of 1024 frames: about ten times real time.
+DiskCapture::DiskCapture()
+    : driver_("SDL_AUDIODRIVER", "disk"),
+      file_("SDL_DISKAUDIOFILE", dir_.file("out.raw")),
+      delay_("SDL_DISKAUDIODELAY", "2") {}
 
 Frames DiskCapture::frames() const {
     const std::string raw = readFile(dir_.file("out.raw"));

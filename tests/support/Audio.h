@@ -31,12 +31,25 @@ std::string toneFile(double seconds, int rate, int channels, double hz);
 Frames decodeModule(const std::string& bytes, double seconds);
 Frames decodeStream(const std::string& bytes);
 
+// Sets an environment variable while it lives.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, const std::string& value);
+    ~EnvOverride();
+    EnvOverride(const EnvOverride&) = delete;
+    EnvOverride& operator=(const EnvOverride&) = delete;
+
+private:
+    std::string name_;
+    std::string saved_;
+    bool was_;
+};
+
 // While it lives, SDL's disk driver is the audio output and writes what it
 // plays to a file, at most a few milliseconds per buffer.
 class DiskCapture {
 public:
     DiskCapture();
-    ~DiskCapture();
     DiskCapture(const DiskCapture&) = delete;
     DiskCapture& operator=(const DiskCapture&) = delete;
 
@@ -45,7 +58,17 @@ public:
 
 private:
     TempDir dir_;
-    std::string saved_;
+    EnvOverride driver_, file_, delay_;
+};
+
+// While it lives, SDL finds no sound output, as on a machine without a
+// sound card.
+class NoSoundCard {
+public:
+    NoSoundCard() : driver_("SDL_AUDIODRIVER", "no-such-driver") {}
+
+private:
+    EnvOverride driver_;
 };
 
 // Polls `done` until it holds, for at most a minute of wall time.
