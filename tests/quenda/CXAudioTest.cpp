@@ -165,7 +165,7 @@ TEST_F(RenderTest, ALoopingModuleGoesOnAtItsStartAndAnotherStopsAtItsEnd) {
     const XCHANNEL once = audio.MusicLoad(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
     ASSERT_TRUE(looping && once);
     const uint64_t length = audio.ChannelGetLength(looping);
-    EXPECT_NEAR(audio.ChannelBytes2Seconds(looping, length), 53.76, 0.01);
+    EXPECT_NEAR(audio.ChannelBytes2Seconds(looping, length), 51.36, 0.01) << "the sample tune's length";
 
     audio.ChannelSetPosition(looping, length - audio.ChannelSeconds2Bytes(looping, 0.1));
     audio.ChannelSetPosition(once, length - audio.ChannelSeconds2Bytes(once, 0.1));

@@ -1,4 +1,4 @@
-// Writes the music of the sample show: a 54-second tune in A minor over
+// Writes the music of the sample show: a 51-second tune in A minor over
 // Am-F-C-G, eight channels (kick, snare, hat, bass, lead, three pad voices).
 //
 //   SampleSong shows/sample/music/sample.xm
@@ -93,7 +93,7 @@ void melody(Pattern& p, const std::vector<Step>& steps, int volume) {
     for (const Step& s : steps) {
         set(p, s.row, LEAD, note(s.name), I_LEAD, volume);
         const int end = s.row + s.length;
-        if (end < kRows && p.at(end, LEAD).note == 0) p.at(end, LEAD).note = kKeyOff;
+        if (end < p.rows() && p.at(end, LEAD).note == 0) p.at(end, LEAD).note = kKeyOff;
     }
 }
 
@@ -147,7 +147,8 @@ Song compose() {
     padChords(quiet, 52);
     melody(quiet, kTheme, 48);
 
-    Pattern coda(kRows, CHANNELS);
+    // Long enough for the release, so the loop comes round without a gap.
+    Pattern coda(44, CHANNELS);
     pan(coda);
     set(coda, 0, KICK, note("C-4"), I_KICK, 64);
     set(coda, 0, BASS, note("A-1"), I_BASS, 64);
