@@ -7,9 +7,13 @@
 namespace {
 // Loop, soft ramps, wide stereo, notes cut when the position moves.
 const uint32_t kModuleFlags = XAUDIO_LOOP | XAUDIO_MUSIC_RAMPS | XAUDIO_MUSIC_SURROUND | XAUDIO_MUSIC_POSRESET;
+// Shows have always asked for the output with this flag first; the output
+// takes no flags today, so the second attempt only matters if it ever does.
 const uint32_t kInitFlags = 4;
 }  // namespace
 
+// Without a sound card the silent output keeps the music's time, so seeking
+// and positions work the same.
 XMusicPlayer::XMusicPlayer(const CQuenda* quenda) : quenda_(quenda) {
     CXAudio* audio = quenda_->Audio();
     if (!audio->Init(1, XAUDIO_RATE, kInitFlags) && !audio->Init(1, XAUDIO_RATE, 0)) audio->Init(0, XAUDIO_RATE, 0);

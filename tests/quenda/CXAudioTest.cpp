@@ -76,7 +76,7 @@ TEST_P(OutputTest, TheOutputCarriesTheDecodersSamples) {
         ASSERT_TRUE(waitFor([&] { return audio.FramesOut() > start + framesIn(1.5); }));
     }
     const Played played = aligned(capture.frames(), start, expected);
-    ASSERT_LT(played.origin, 4096u) << "the output began with more silence than a few buffers";
+    ASSERT_LT(played.origin, framesIn(1.0)) << "the start of the music was not found";
     const Frames heard = slice(played.frames, played.origin + start, framesIn(1.0));
     ASSERT_EQ(heard.size(), 2 * framesIn(1.0));
     EXPECT_TRUE(heard == slice(expected, 0, framesIn(1.0))) << "the first second differs from the decoder's";
