@@ -9,6 +9,7 @@
 #include "core/XGlobalTimeManager.h"
 #include "core/XOptions.h"
 #include "quenda/Quenda.h"
+#include "resources/XSoundTrackResource.h"
 #include "script/VestaraTree.h"
 #include "script/XUtil.h"
 #include "script/XmlTree.h"
@@ -115,6 +116,8 @@ void Vestara::playDemo() {
     uint32_t start = GetTickCount();
     bool seek = false;
     CXKbd* keys = quenda_->Kbd();
+    XSoundTrackResource* music = tree_->getXSoundTrack();
+    if (music) music->play();
     if (!keys->KeyState(VK_ESCAPE)) {
         for (;;) {
             if (!quenda_->StillAlive()) break;
@@ -131,7 +134,10 @@ void Vestara::playDemo() {
             // wrapping to the far end of the counter.
             if (static_cast<int32_t>(now - start) < 0) start = now;
             const float t = static_cast<float>(now - start) * 0.001f;
-            if (seek) seek = false;
+            if (seek) {
+                if (music) music->setTime(t);
+                seek = false;
+            }
             if (!(t < layers->getMaxTime())) break;
             layers->getActiveIntervalsNoClear(t, active);
             drawIntervals(t, active);
@@ -139,10 +145,14 @@ void Vestara::playDemo() {
             if (keys->KeyState(VK_ESCAPE)) break;
         }
     }
+    if (music) music->stop();
 }
 
 void Vestara::renderFrame(float time) {
     if (!quenda_->StillAlive()) return;
+    // Small steps leave the music alone; a jump moves it.
+    XSoundTrackResource* music = tree_->getXSoundTrack();
+    if (std::fabs(time - lastFrameTime_) > 1.0f && music) music->setTime(time);
     lastFrameTime_ = time;
     tree_->getXLayerManager()->getActiveIntervalsNoClear(time, frameIntervals_);
     drawIntervals(time, frameIntervals_);

@@ -11,6 +11,7 @@
 #include "resources/ResourceFactory.h"
 #include "resources/XLoadingTextureResource.h"
 #include "resources/XResourceManagerClass.h"
+#include "resources/XSoundTrackResource.h"
 #include "script/XUtil.h"
 #include "script/XmlTree.h"
 #include "timeline/XEffectManagerClass.h"
@@ -109,6 +110,7 @@ void VestaraTree::processResourceTree() {
             std::unique_ptr<XResource> resource(ResourceFactory::Instance().CreateObject(child->getName()));
             resource->setQuenda(quenda_);
             resource->loadXMLNode(child, basePath_);
+            if (resource->getType() == XRES_SOUNDTRACK) soundTrack_ = static_cast<XSoundTrackResource*>(resource.get());
             resources_->addResource(resource.release());
         }
         if (loadingTexture_) {

@@ -11,6 +11,7 @@ class XLayerManager;
 class XLoadingTextureResource;
 class XResource;
 class XResourceManagerClass;
+class XSoundTrackResource;
 class XmlNode;
 class XmlTree;
 
@@ -47,6 +48,8 @@ public:
     XEffectManagerClass* getXEffectManager() const { return effects_; }
     XConstantsManagerClass* getXConstantsManager() const { return constants_; }
     XmlTree* getScriptTree() const { return script_.get(); }
+    // The last soundtrack of the Resources section, or null.
+    XSoundTrackResource* getXSoundTrack() const { return soundTrack_; }
     const std::string& getBasePath() const { return basePath_; }
     XLoadingTextureResource* getLoadingTexture() const { return loadingTexture_; }
 
@@ -67,7 +70,7 @@ private:
     XEffectManagerClass* effects_;
     XConstantsManagerClass* constants_;
     std::string basePath_;
-    XResource* soundTrack_ = nullptr;
+    XSoundTrackResource* soundTrack_ = nullptr;
     XLoadingTextureResource* loadingTexture_ = nullptr;
     const CQuenda* quenda_ = nullptr;
 };

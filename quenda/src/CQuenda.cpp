@@ -9,6 +9,7 @@ CQuenda::CQuenda()
       fsf_(std::make_unique<CXFsf>()),
       xfs_(std::make_unique<CXXfs>(fsf_.get())),
       mth_(std::make_unique<CXMth>()),
+      audio_(std::make_unique<CXAudio>(mem_.get())),
       kbd_(std::make_unique<CXKbd>()),
       vgs_(std::make_unique<CXVgs>(*device_)),
       h3d_(std::make_unique<CXH3d>(*device_, *xfs_)),
@@ -17,8 +18,10 @@ CQuenda::CQuenda()
       p3d_(std::make_unique<CXP3D>(*xfs_)),
       octree_(std::make_unique<CXOctreeAABB>(*device_, *o3d_, *xfs_)) {}
 
-// Modules that hold GL objects go before the device that holds the context.
+// The audio thread stops first. Modules that hold GL objects go before the
+// device that holds the context.
 CQuenda::~CQuenda() {
+    audio_.reset();
     octree_.reset();
     p3d_.reset();
     gfx_.reset();

@@ -28,6 +28,7 @@ TEST(DemoProgram, PlaysTheBundledShowAndExitsCleanly) {
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.err.find("AUDIO:"), std::string::npos) << "the show's music loads: " << r.err;
 }
 
 TEST(DemoProgram, AnUnknownElementEndsTheRunWithItsName) {

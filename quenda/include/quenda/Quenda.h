@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "quenda/CXAudio.h"
 #include "quenda/CXDebug.h"
 #include "quenda/CXFsf.h"
 #include "quenda/CXGfx.h"
@@ -45,6 +46,7 @@ public:
     CXFsf* Fsf() const { return fsf_.get(); }
     CXXfs* Xfs() const { return xfs_.get(); }
     CXMth* Mth() const { return mth_.get(); }
+    CXAudio* Audio() const { return audio_.get(); }
 
 private:
     std::unique_ptr<quenda::Device> device_;
@@ -53,6 +55,7 @@ private:
     std::unique_ptr<CXFsf> fsf_;
     std::unique_ptr<CXXfs> xfs_;
     std::unique_ptr<CXMth> mth_;
+    std::unique_ptr<CXAudio> audio_;  // after the heap: streams give their memory back to it
     std::unique_ptr<CXKbd> kbd_;
     std::unique_ptr<CXVgs> vgs_;
     std::unique_ptr<CXH3d> h3d_;

@@ -1,0 +1,237 @@
+#include "quenda/CXAudio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "Mixer.h"
+#include "ModuleDecoder.h"
+#include "SdlOutput.h"
+#include "SilentOutput.h"
+#include "StreamDecoder.h"
+#include "quenda/CXMem.h"
+#include "quenda/Seams.h"
+
+using quenda::seams::trace;
+
+namespace {
+
+// Holds the output still and brings a silent one up to now, for the length
+// of one call.
+class Hold {
+public:
+    explicit Hold(quenda::AudioOutput* output) : output_(output) {
+        if (!output_) return;
+        output_->lock();
+        output_->update();
+    }
+    ~Hold() {
+        if (output_) output_->unlock();
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    quenda::AudioOutput* output_;
+};
+
+}  // namespace
+
+CXAudio::CXAudio(CXMem* mem) : mem_(mem), mixer_(std::make_unique<quenda::Mixer>()) {}
+
+// The output goes first: its thread mixes the channels.
+CXAudio::~CXAudio() {
+    closeOutput();
+    for (auto& channel : mixer_->channels()) {
+        void* block = channel->block();
+        const uint64_t size = channel->blockSize();
+        channel.reset();
+        if (block && mem_) mem_->FreeMem(block, static_cast<size_t>(size));
+    }
+}
+
+bool CXAudio::fail(XAudioError code, std::string text) {
+    error_ = code;
+    errorText_ = std::move(text);
+    return false;
+}
+
+void CXAudio::closeOutput() {
+    output_.reset();
+    device_ = -1;
+}
+
+bool CXAudio::Init(int device, uint32_t freq, uint32_t flags) {
+    trace("CXAudio", "Init", device, freq, flags);
+    if (freq != XAUDIO_RATE) return fail(XAUDIO_ERROR_FREQ, "the mix runs at 44100 Hz, not " + std::to_string(freq));
+    if (device == device_) return true;
+    std::unique_ptr<quenda::AudioOutput> next;
+    if (device == 1) {
+        auto sound = std::make_unique<quenda::SdlOutput>(*mixer_);
+        std::string why;
+        if (!sound->open(why)) {
+            if (!outputFailureTold_) {
+                std::fprintf(stderr, "AUDIO: no sound output (%s); the music plays silent\n", why.c_str());
+                outputFailureTold_ = true;
+            }
+            return fail(XAUDIO_ERROR_DEVICE, why);
+        }
+        next = std::move(sound);
+    } else if (device == 0) {
+        next = std::make_unique<quenda::SilentOutput>(*mixer_);
+    } else {
+        return fail(XAUDIO_ERROR_DEVICE, "there is no output " + std::to_string(device));
+    }
+    {
+        // Time on the old output counts up to the change.
+        Hold hold(output_.get());
+    }
+    closeOutput();
+    // What a silent output moved on is decoded to before sound is made of it.
+    mixer_->catchUp();
+    output_ = std::move(next);
+    device_ = device;
+    output_->start();
+    error_ = XAUDIO_OK;
+    return true;
+}
+
+void CXAudio::SetVolume(uint32_t percent) {
+    trace("CXAudio", "SetVolume", percent);
+    Hold hold(output_.get());
+    mixer_->setVolume(static_cast<float>(std::min<uint32_t>(percent, 100)) / 100.0f);
+}
+
+XCHANNEL CXAudio::MusicLoad(const void* data, uint32_t length, uint32_t flags) {
+    trace("CXAudio", "MusicLoad", length, flags);
+    std::string why;
+    std::unique_ptr<quenda::ModuleDecoder> decoder = quenda::ModuleDecoder::open(data, length, flags, why);
+    if (!decoder) {
+        fail(data && length ? XAUDIO_ERROR_FORMAT : XAUDIO_ERROR_EMPTY, why);
+        return 0;
+    }
+    Hold hold(output_.get());
+    return mixer_->add(std::move(decoder), nullptr, 0);
+}
+
+XCHANNEL CXAudio::StreamCreate(void* data, uint64_t length, uint32_t flags) {
+    trace("CXAudio", "StreamCreate", length, flags);
+    std::string why;
+    std::unique_ptr<quenda::StreamDecoder> decoder =
+        quenda::StreamDecoder::open(data, length, (flags & XAUDIO_LOOP) != 0, why);
+    if (!decoder) {
+        fail(data && length ? XAUDIO_ERROR_FORMAT : XAUDIO_ERROR_EMPTY, why);
+        return 0;
+    }
+    Hold hold(output_.get());
+    return mixer_->add(std::move(decoder), data, length);
+}
+
+bool CXAudio::ChannelFree(XCHANNEL channel) {
+    trace("CXAudio", "ChannelFree", channel);
+    std::unique_ptr<quenda::Channel> gone;
+    {
+        Hold hold(output_.get());
+        gone = mixer_->remove(channel);
+    }
+    if (!gone) return fail(XAUDIO_ERROR_HANDLE, "no channel " + std::to_string(channel));
+    void* block = gone->block();
+    const uint64_t size = gone->blockSize();
+    gone.reset();
+    if (block && mem_) mem_->FreeMem(block, static_cast<size_t>(size));
+    return true;
+}
+
+bool CXAudio::Start() {
+    trace("CXAudio", "Start");
+    Hold hold(output_.get());
+    mixer_->setRunning(true);
+    return true;
+}
+
+bool CXAudio::Stop() {
+    trace("CXAudio", "Stop");
+    Hold hold(output_.get());
+    mixer_->setRunning(false);
+    mixer_->stopAll();
+    return true;
+}
+
+bool CXAudio::Pause() {
+    trace("CXAudio", "Pause");
+    Hold hold(output_.get());
+    mixer_->setRunning(false);
+    return true;
+}
+
+bool CXAudio::ChannelPlay(XCHANNEL channel, bool restart) {
+    trace("CXAudio", "ChannelPlay", channel, restart);
+    Hold hold(output_.get());
+    quenda::Channel* c = mixer_->find(channel);
+    if (!c) return fail(XAUDIO_ERROR_HANDLE, "no channel " + std::to_string(channel));
+    c->play(restart);
+    return true;
+}
+
+// A stream plays from memory: there is nothing buffered to flush.
+bool CXAudio::StreamPlay(XCHANNEL stream, bool, uint32_t) { return ChannelPlay(stream, false); }
+
+bool CXAudio::ChannelIsPlaying(XCHANNEL channel) const {
+    Hold hold(output_.get());
+    const quenda::Channel* c = mixer_->find(channel);
+    return c && c->playing();
+}
+
+uint64_t CXAudio::ChannelGetPosition(XCHANNEL channel) {
+    Hold hold(output_.get());
+    const quenda::Channel* c = mixer_->find(channel);
+    if (!c) {
+        fail(XAUDIO_ERROR_HANDLE, "no channel " + std::to_string(channel));
+        return 0;
+    }
+    return c->position() * XAUDIO_FRAME_BYTES;
+}
+
+bool CXAudio::ChannelSetPosition(XCHANNEL channel, uint64_t bytes) {
+    trace("CXAudio", "ChannelSetPosition", channel, bytes);
+    Hold hold(output_.get());
+    quenda::Channel* c = mixer_->find(channel);
+    if (!c) return fail(XAUDIO_ERROR_HANDLE, "no channel " + std::to_string(channel));
+    c->setPosition(bytes / XAUDIO_FRAME_BYTES);
+    return true;
+}
+
+uint64_t CXAudio::ChannelSeconds2Bytes(XCHANNEL channel, double seconds) const {
+    const quenda::Channel* c = mixer_->find(channel);
+    if (!c || !(seconds > 0)) return 0;
+    return static_cast<uint64_t>(std::llround(seconds * c->rate())) * XAUDIO_FRAME_BYTES;
+}
+
+double CXAudio::ChannelBytes2Seconds(XCHANNEL channel, uint64_t bytes) const {
+    const quenda::Channel* c = mixer_->find(channel);
+    if (!c) return 0;
+    return static_cast<double>(bytes / XAUDIO_FRAME_BYTES) / c->rate();
+}
+
+uint64_t CXAudio::ChannelGetLength(XCHANNEL channel) const {
+    const quenda::Channel* c = mixer_->find(channel);
+    return c ? c->length() * XAUDIO_FRAME_BYTES : 0;
+}
+
+void CXAudio::Lock() {
+    if (output_) output_->lock();
+}
+
+void CXAudio::Unlock() {
+    if (output_) output_->unlock();
+}
+
+uint64_t CXAudio::FramesOut() const {
+    Hold hold(output_.get());
+    return mixer_->framesOut();
+}
+
+void CXAudio::Render(float* stereo, uint32_t frames) {
+    Hold hold(output_.get());
+    mixer_->mix(stereo, frames);
+}

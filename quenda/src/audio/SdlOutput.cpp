@@ -1,0 +1,42 @@
+#include "SdlOutput.h"
+
+#include <SDL2/SDL.h>
+
+#include "Mixer.h"
+#include "quenda/CXAudio.h"
+
+namespace quenda {
+
+bool SdlOutput::open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    subsystem_ = true;
+    SDL_AudioSpec want{};
+    want.freq = XAUDIO_RATE;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = fill;
+    want.userdata = &mixer_;
+    // No changes allowed: SDL converts to what the device takes.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device_ == 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+SdlOutput::~SdlOutput() {
+    if (device_) SDL_CloseAudioDevice(device_);
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SDLCALL SdlOutput::fill(void* mixer, Uint8* stream, int bytes) {
+    static_cast<Mixer*>(mixer)->mix(reinterpret_cast<float*>(stream),
+                                    static_cast<size_t>(bytes) / XAUDIO_FRAME_BYTES);
+}
+
+}  // namespace quenda

@@ -1,0 +1,90 @@
+// Music for the audio tests and ways to look at what was played: fixtures
+// made at test time, decoding straight through libopenmpt and libsndfile,
+// and SDL's disk driver capturing the output.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Files.h"
+
+// Interleaved stereo float frames.
+using Frames = std::vector<float>;
+constexpr int kRate = 44100;
+inline size_t framesIn(double seconds, int rate = kRate) { return static_cast<size_t>(seconds * rate + 0.5); }
+
+// The bundled show's module, the output of tools/music.
+std::string sampleModule();
+
+// A sound file of `seconds` of sound that never repeats (noise under a
+// moving envelope and a sweep), so that a stretch of it matches itself in
+// one place only. `format` is a libsndfile major format, e.g. SF_FORMAT_OGG.
+std::string soundFile(int format, double seconds, int rate = kRate, int channels = 2);
+std::string oggFile(double seconds);
+// A sine of `hz` in every channel, as 16-bit WAV.
+std::string toneFile(double seconds, int rate, int channels, double hz);
+
+// What the libraries themselves decode: the module with its default
+// settings from the start, the sound file whole.
+Frames decodeModule(const std::string& bytes, double seconds);
+Frames decodeStream(const std::string& bytes);
+
+// Sets an environment variable while it lives.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, const std::string& value);
+    ~EnvOverride();
+    EnvOverride(const EnvOverride&) = delete;
+    EnvOverride& operator=(const EnvOverride&) = delete;
+
+private:
+    std::string name_;
+    std::string saved_;
+    bool was_;
+};
+
+// While it lives, SDL's disk driver is the audio output and writes what it
+// plays to a file, at most a few milliseconds per buffer.
+class DiskCapture {
+public:
+    DiskCapture();
+    DiskCapture(const DiskCapture&) = delete;
+    DiskCapture& operator=(const DiskCapture&) = delete;
+
+    // The file's frames; read it once the output is closed.
+    Frames frames() const;
+
+private:
+    TempDir dir_;
+    EnvOverride driver_, file_, delay_;
+};
+
+// While it lives, SDL finds no sound output, as on a machine without a
+// sound card.
+class NoSoundCard {
+public:
+    NoSoundCard() : driver_("SDL_AUDIODRIVER", "no-such-driver") {}
+
+private:
+    EnvOverride driver_;
+};
+
+// Polls `done` until it holds, for at most a minute of wall time.
+bool waitFor(const std::function<bool()>& done);
+
+// The first frame at or after `from` that is not silence.
+size_t firstSound(const Frames& f, size_t from = 0);
+
+// The shift of `piece` against `reference` around frame `near`, within
+// +-`window` frames, that matches best (normalised cross-correlation), with
+// its score in [-1, 1].
+struct Match {
+    long lag = 0;
+    double score = 0;
+};
+Match bestMatch(const Frames& piece, const Frames& reference, size_t near, size_t window);
+
+// Frames [from, from + count) of `f`, or fewer at its end.
+Frames slice(const Frames& f, size_t from, size_t count);
