@@ -147,3 +147,9 @@ void CXH3d::RenderToTexture() {
     glBindTexture(GL_TEXTURE_2D, image->id);
     glGenerateMipmap(GL_TEXTURE_2D);
 }
+
+void CXH3d::DrawPoint(const POINTSTRUCT* point) {
+    if (point && point->visible) device_.addPoint(*point);
+}
+
+void CXH3d::SetPointSize(float units) { device_.setPointSize(units); }

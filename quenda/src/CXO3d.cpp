@@ -140,6 +140,7 @@ void CXO3d::FreeMaterials(uint32_t materials, int restore) {
 }
 
 void CXO3d::SetObjectPosition(uint32_t object, float x, float y, float z) {
+    quenda::seams::trace("CXO3d", "SetObjectPosition", object, x, y, z);
     if (Object3D* o = objects_->find(object)) o->position = Vector3{x, y, z};
 }
 

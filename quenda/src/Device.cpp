@@ -3,9 +3,11 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "gl/GlFrame.h"
+#include "quenda/Mesh.h"
 #include "quenda/Platform.h"
 #include "SeamsDetail.h"
 
@@ -153,6 +155,7 @@ void Device::rebuildFrame() {
 
 void Device::present() {
     ++framesPresented_;
+    if (!points_.empty() && bindTarget()) flushPoints();
     target_ = 0;
     if (!hasGl() || !frame_) return;
     makeCurrent();
@@ -186,7 +189,51 @@ bool Device::pump() {
 
 namespace quenda {
 
-void Device::setTarget(uint32_t renderTarget) { target_ = renderTargets_.find(renderTarget) ? renderTarget : 0; }
+void Device::setTarget(uint32_t renderTarget) {
+    if (!points_.empty() && bindTarget()) flushPoints();
+    target_ = renderTargets_.find(renderTarget) ? renderTarget : 0;
+}
+
+void Device::addPoint(const POINTSTRUCT& point) {
+    if (!hasGl()) return;
+    if (!points_.empty() && (point.texture != pointTexture_ || point.blend != pointBlend_)) {
+        if (bindTarget()) flushPoints();
+    }
+    pointTexture_ = point.texture;
+    pointBlend_ = point.blend;
+    // The square lies in the camera's own right and up directions.
+    const glm::mat4 view = camera_.view();
+    const glm::vec3 right(view[0][0], view[1][0], view[2][0]);
+    const glm::vec3 up(view[0][1], view[1][1], view[2][1]);
+    const float half = 0.5f * point.size * pointSize_;
+    const double a = point.angle * (2.0 * 3.14159265358979323846 / 512.0);
+    const glm::vec3 u = (right * static_cast<float>(std::cos(a)) + up * static_cast<float>(std::sin(a))) * half;
+    const glm::vec3 v = (up * static_cast<float>(std::cos(a)) - right * static_cast<float>(std::sin(a))) * half;
+    const glm::vec3 c(point.position.x, point.position.y, point.position.z);
+    float r = 1, g = 1, b = 1, alpha = 1;
+    if (point.color != 0) {
+        alpha = ((point.color >> 24) & 0xFF) / 255.0f;
+        r = ((point.color >> 16) & 0xFF) / 255.0f;
+        g = ((point.color >> 8) & 0xFF) / 255.0f;
+        b = (point.color & 0xFF) / 255.0f;
+    }
+    const glm::vec3 corners[4] = {c - u + v, c + u + v, c + u - v, c - u - v};
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) {
+        points_.push_back(ColoredVertex{corners[i].x, corners[i].y, corners[i].z, uv[i][0], uv[i][1], r, g, b, alpha});
+    }
+}
+
+void Device::flushPoints() {
+    if (points_.empty()) return;
+    if (!renderer_) renderer_ = std::make_unique<Renderer>();
+    DrawState state = sceneState();
+    state.alphaType = pointBlend_;
+    // A blended point is shaped by its texture's alpha: a soft dot, not a square.
+    const uint32_t operation = pointBlend_ == 0 ? TEXMOD_NONE : TEXMOD_ALPHATEXT;
+    renderer_->drawQuads(points_.data(), points_.size(), &textures_, pointTexture_, operation, state, true);
+    points_.clear();
+}
 
 void Device::makeCurrent() const {
     if (context_ && SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
@@ -208,6 +255,7 @@ bool Device::bindTarget() {
 Renderer* Device::beginDraw() {
     if (!bindTarget()) return nullptr;
     if (!renderer_) renderer_ = std::make_unique<Renderer>();
+    flushPoints();
     return renderer_.get();
 }
 

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gl/Gl.h"
+#include "quenda/Points.h"
 #include "gl/Renderer.h"
 #include "scene/Camera.h"
 #include "scene/HandlePool.h"
@@ -76,6 +78,11 @@ public:
     void setFlatShading(bool on) { flatShading_ = on; }
     bool flatShading() const { return flatShading_; }
 
+    // Points wait here until a draw of another kind, another texture or
+    // blend, a change of target, or the end of the frame.
+    void addPoint(const POINTSTRUCT& point);
+    void setPointSize(float units) { pointSize_ = units; }
+
     // Where drawing goes: a render target, or 0 for the frame.
     void setTarget(uint32_t renderTarget);
     uint32_t target() const { return target_; }
@@ -94,6 +101,7 @@ private:
     void close();
     void releaseWindow();
     bool bindTarget();
+    void flushPoints();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -117,6 +125,10 @@ private:
     bool flatShading_ = false;
     uint32_t target_ = 0;
     std::unique_ptr<Renderer> renderer_;
+    std::vector<ColoredVertex> points_;  // four per point, reused frame to frame
+    uint32_t pointTexture_ = 0;
+    uint32_t pointBlend_ = 1;
+    float pointSize_ = 10.0f;
 };
 
 }  // namespace quenda

@@ -218,6 +218,33 @@ int main(int argc, char** argv) {
         return Rgba{clampByte(255 * fall), clampByte(255 * fall), clampByte(255 * fall), 255};
     });
 
+    // The title, its flash, the particles and the scratched film.
+    writePng(out + "title.png", 512, 64, [](int x, int y) {
+        if (ink("VESTARA", 81, 11, 6, x, y)) return Rgba{255, clampByte(200 + y), clampByte(120 + 2 * y), 255};
+        // A shadow just below and right of the letters.
+        if (ink("VESTARA", 85, 15, 6, x, y)) return Rgba{40, 20, 80, 160};
+        return Rgba{0, 0, 0, 0};
+    });
+    writePng(out + "flash.png", 128, 128, [](int x, int y) {
+        const double d = std::hypot(x - 63.5, y - 63.5) / 64.0;
+        const double glow = d >= 1.0 ? 0.0 : std::pow(1.0 - d, 2.0);
+        return Rgba{255, clampByte(230 * glow + 25), clampByte(160 * glow), clampByte(255 * glow)};
+    });
+    writePng(out + "dot.png", 32, 32, [](int x, int y) {
+        const double d = std::hypot(x - 15.5, y - 15.5) / 16.0;
+        const double a = d >= 1.0 ? 0.0 : 1.0 - d * d;
+        return Rgba{255, clampByte(180 + 75 * a), clampByte(80 + 175 * a), clampByte(255 * a)};
+    });
+    for (int frame = 0; frame < 4; ++frame) {
+        // Scratches: a few bright vertical lines and specks, moved per frame.
+        writePng(out + "scratch" + std::to_string(frame) + ".png", 200, 150, [frame](int x, int y) {
+            const int lines[4][2] = {{23, 141}, {67, 12}, {118, 171}, {179, 90}};
+            const bool line = x == lines[frame][0] || x == lines[frame][1] || (x == lines[frame][0] + 1 && y % 7 < 4);
+            const bool speck = ((x * 7919 + y * 104729 + frame * 31) % 997) == 0;
+            return line || speck ? Rgba{235, 225, 200, 190} : Rgba{0, 0, 0, 0};
+        });
+    }
+
     // A torus with its material, and a second material set for it.
     writeText(out + "torus.obj", gridObj("torus.mtl", "Metal", 48, 24, [](double u, double v) {
                   const double a = 2 * kPi * u, b = 2 * kPi * v, R = 20, r = 7;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "quenda/Points.h"
 #include "quenda/Types.h"
 
 class CXXfs;
@@ -50,6 +51,13 @@ public:
     void SetRenderTarget(uint32_t renderTexture);
     // Finishes drawing into the current render texture.
     void RenderToTexture();
+
+    // A point facing the camera, drawn over what is there with depth test
+    // and no depth write. Points of one texture and blend in a row are
+    // drawn together; any other drawing keeps its place in call order.
+    void DrawPoint(const POINTSTRUCT* point);
+    // The side of a point of size 1.0, in scene units; 10 to begin with.
+    void SetPointSize(float units);
 
 private:
     quenda::Device& device_;

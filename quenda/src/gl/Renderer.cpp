@@ -76,15 +76,15 @@ void Renderer::setBlend(uint32_t operation, float materialAlpha, uint32_t alphaT
     writeDepth = true;
     if (operation == TEXMOD_GLENZ) {
         glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
+        glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
         writeDepth = false;
     } else if (operation == TEXMOD_ALPHATEXT || operation == TEXMOD_GLOBALALPHA || materialAlpha < 1.0f ||
                alphaType == 2) {
         glEnable(GL_BLEND);
         if (alphaType == 2) {
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         } else {
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         }
         writeDepth = false;
     } else {
@@ -174,7 +174,7 @@ void Renderer::drawLight(Object3D& object, const TextureStore& textures, const D
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
+    glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
     object.gl->bind();
     if (subset) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, subset->elements);
     const std::vector<GlMesh::Range>& ranges = subset ? *subset->ranges : object.gl->ranges();
@@ -236,7 +236,8 @@ void Renderer::drawQuads(const ColoredVertex* vertices, size_t count, const Text
         glDisable(GL_BLEND);
     } else {
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, state.alphaType == 2 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        // The frame stays opaque: blending changes colour, never the alpha.
+        glBlendFuncSeparate(GL_SRC_ALPHA, state.alphaType == 2 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);

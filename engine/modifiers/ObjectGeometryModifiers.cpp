@@ -1,0 +1,244 @@
+#include "modifiers/ObjectGeometryModifiers.h"
+
+#include <cmath>
+
+#include "modifiers/ModifierFactory.h"
+#include "quenda/Quenda.h"
+#include "resources/XAtractorResource.h"
+#include "resources/XObjectResource.h"
+#include "script/XmlNode.h"
+
+namespace {
+ModifierFactory::ObjectType& factory = ModifierFactory::Instance();
+const bool registered =
+    factory.Register("LinkToCloneObject", createProduct<BaseModifier, ObjectCloneModifier>) &&
+    factory.Register("LinkToObjXplode", createProduct<BaseModifier, ObjectXplodeModifier>) &&
+    factory.Register("LinkVertexObjToAtractor", createProduct<BaseModifier, VertexObjectAtractorModifier>);
+
+// The copies along one axis: from trunc(-N/2) to trunc(N/2); empty for N < 0.
+struct IndexRange {
+    explicit IndexRange(float n) : low(truncateToInt(-0.5f * n)), high(truncateToInt(0.5f * n)) {}
+    int low, high;
+};
+
+const float kTurn = 6.283184f;
+}  // namespace
+
+ObjectCloneModifier::CloneType ObjectCloneModifier::getCloneType(const std::string& text) {
+    if (text == "MATRIX3D_TYPE") return MATRIX3D_TYPE;
+    if (text == "STAR_TYPE") return STAR_TYPE;
+    if (text == "CIRCLE_TYPE") return CIRCLE_TYPE;
+    return NO_CLONE;
+}
+
+void ObjectCloneModifier::loadXMLNode(XmlNode* node) {
+    matrixNumber_ = ModifierXml::readTriple(node, "MatrixNumber");
+    matrixDistance_ = ModifierXml::readTriple(node, "MatrixDistance");
+    posStart_ = ModifierXml::readTriple(node, "PosStart");
+    cloneTypeText_ = ModifierXml::readText(node, "CloneType");
+    cloneType_ = getCloneType(cloneTypeText_);
+    rebuildInterpolator(XINTERP_FLOAT3, ixVector3{0, 0, 0}, matrixDistance_, ModifierXml::readCurve(node));
+}
+
+void ObjectCloneModifier::saveXML(std::ostream& os) {
+    ModifierXml::Writer w(os, "LinkToCloneObject");
+    w.triple("MatrixNumber", matrixNumber_);
+    w.triple("MatrixDistance", matrixDistance_);
+    w.triple("PosStart", posStart_);
+    w.text("CloneType", cloneTypeText_);
+    w.curve(getInterpolator());
+}
+
+void ObjectCloneModifier::drawRing(XObjectResource& object, float count, float radius, int plane) {
+    float a = 0.0f;
+    const float step = kTurn / count;
+    for (int copies = 0; copies < kMaxRingCopies; ++copies) {
+        const float s = std::sin(a) * radius, c = std::cos(a) * radius;
+        if (plane == 0) object.setPosition(s, 0, c);
+        if (plane == 1) object.setPosition(s, c, 0);
+        if (plane == 2) object.setPosition(0, s, c);
+        object.draw();
+        // A ring of no steps, or of steps too small to move, has its one copy.
+        const float next = a + step;
+        if (!(next > a) || !(next < kTurn)) break;
+        a = next;
+    }
+}
+
+void ObjectCloneModifier::ModifyResource(XResource* resource, float t) {
+    ixVector3 v{0, 0, 0};
+    getInterpolator()->getValue(t, &v);
+    auto* object = dynamic_cast<XObjectResource*>(resource);
+    if (!object) return;
+    const IndexRange xs(matrixNumber_.x), ys(matrixNumber_.y), zs(matrixNumber_.z);
+    switch (cloneType_) {
+        case MATRIX3D_TYPE:
+            for (int i = xs.low; i <= xs.high; ++i) {
+                for (int j = ys.low; j <= ys.high; ++j) {
+                    for (int k = zs.low; k <= zs.high; ++k) {
+                        if (i == 0 && j == 0 && k == 0) continue;
+                        object->setPosition(i * v.x, j * v.y, k * v.z);
+                        object->draw();
+                    }
+                }
+            }
+            object->getQuenda()->O3d()->SetObjectPosition(object->getQuendaHandle(), 0, 0, 0);
+            break;
+        case STAR_TYPE:
+            for (int i = xs.low; i <= xs.high; ++i) {
+                if (i == 0) continue;
+                object->setPosition(i * v.x, 0, 0);
+                object->draw();
+            }
+            for (int j = ys.low; j <= ys.high; ++j) {
+                if (j == 0) continue;
+                object->setPosition(0, j * v.y, 0);
+                object->draw();
+            }
+            for (int k = zs.low; k <= zs.high; ++k) {
+                if (k == 0) continue;
+                object->setPosition(0, 0, k * v.z);
+                object->draw();
+            }
+            object->setPosition(0, 0, 0);
+            break;
+        case CIRCLE_TYPE:
+            drawRing(*object, matrixNumber_.x, v.x, 0);
+            drawRing(*object, matrixNumber_.y, v.y, 1);
+            drawRing(*object, matrixNumber_.z, v.z, 2);
+            object->setPosition(0, 0, 0);
+            break;
+        case NO_CLONE: break;
+    }
+}
+
+void ObjectXplodeModifier::loadXMLNode(XmlNode* node) {
+    dispersion_ = ModifierXml::readFloat(node, "Dispersion");
+    rebuildInterpolator(XINTERP_FLOAT, 0.0f, dispersion_, ModifierXml::readCurve(node));
+    prepared_ = false;
+}
+
+void ObjectXplodeModifier::saveXML(std::ostream& os) {
+    ModifierXml::Writer w(os, "LinkToObjXplode");
+    w.value("Dispersion", dispersion_);
+    w.curve(getInterpolator());
+}
+
+void ObjectXplodeModifier::Vector3Interpolate(const OVertex* a, const OVertex* b, float f, OVertex* out) {
+    out->x = a->x + (b->x - a->x) * f;
+    out->y = a->y + (b->y - a->y) * f;
+    out->z = a->z + (b->z - a->z) * f;
+}
+
+void ObjectXplodeModifier::doPreProcess(XObjectResource& object) {
+    CXO3d* o3d = object.getQuenda()->O3d();
+    const uint32_t c = object.getQuendaHandle();
+    const OVertex* v = o3d->GetVertexPointer(c);
+    OFace* faces = o3d->GetFacesPointer(c);
+    const uint32_t n = o3d->GetNumberOfFaces(c);
+    const uint32_t count = o3d->GetNumberVertex(c);
+    std::vector<OVertex> unshared(3 * static_cast<size_t>(n) + 3, OVertex{0, 0, 0});
+    for (uint32_t f = 0; f < n; ++f) {
+        for (uint32_t k = 0; k < 3; ++k) {
+            const uint32_t from = faces[f].v[k];
+            if (from < count) unshared[3 * f + k] = v[from];
+            faces[f].v[k] = 3 * f + k;
+        }
+    }
+    o3d->SetVertexArray(c, unshared.data(), static_cast<uint32_t>(unshared.size()));
+}
+
+void ObjectXplodeModifier::init(XObjectResource& object) {
+    engine_ = object.getQuenda();
+    doPreProcess(object);
+    object_ = clone_ = object.getQuendaHandle();
+    CXO3d* o3d = engine_->O3d();
+    CXMth* mth = engine_->Mth();
+    o3d->SetGeometryMode(object_, 0, 0);
+    const OVertex* vertices = o3d->GetVertexPointer(object_);
+    const uint32_t m = o3d->GetNumberVertex(object_);
+    start_.assign(vertices, vertices + m);
+    target_ = start_;
+    const OFace* faces = o3d->GetFacesPointer(object_);
+    const uint32_t n = o3d->GetNumberOfFaces(object_);
+    for (uint32_t f = 0; f < n; ++f) {
+        const uint32_t a = mth->Rnd() % 512u, b = mth->Rnd() % 256u;
+        const float dx = mth->GetCosinus(a) * mth->GetCosinus(b) * dispersion_;
+        const float dy = mth->GetSinus(a) * mth->GetCosinus(b) * dispersion_;
+        const float dz = mth->GetSinus(a) * dispersion_;
+        for (uint32_t k = 0; k < 3; ++k) {
+            OVertex& t = target_[faces[f].v[k]];
+            t.x = dx + static_cast<float>(mth->Rnd() % 3u + 1u);
+            t.y = dy + static_cast<float>(mth->Rnd() % 3u + 1u);
+            t.z = static_cast<float>(mth->Rnd() % 3u + 1u) - dz;
+        }
+    }
+    prepared_ = true;
+}
+
+void ObjectXplodeModifier::ModifyResource(XResource* resource, float t) {
+    auto* object = dynamic_cast<XObjectResource*>(resource);
+    if (!object) return;
+    object->setIsClone(true);
+    // The clone is made anew after each reset; the new one is prepared again.
+    if (!prepared_ || object->getQuendaHandle() != clone_) init(*object);
+    float f = 0.0f;
+    getInterpolator()->getValue(t, &f);
+    CXO3d* o3d = engine_->O3d();
+    OVertex* vertices = o3d->GetVertexPointer(object_);
+    const OFace* faces = o3d->GetFacesPointer(object_);
+    const uint32_t n = o3d->GetNumberOfFaces(object_);
+    const size_t count = start_.size();
+    if (!vertices || !faces) return;
+    for (uint32_t i = 0; i < n; ++i) {
+        for (uint32_t v : faces[i].v) {
+            if (v < count) Vector3Interpolate(&start_[v], &target_[v], f, &vertices[v]);
+        }
+    }
+    o3d->RefreshGeometry(object_);
+}
+
+void VertexObjectAtractorModifier::readSettings(XmlNode* node) {
+    attractor_ = dynamic_cast<XAtractorResource*>(ModifierXml::readResource(node, "Atractor"));
+}
+
+void VertexObjectAtractorModifier::writeLeading(ModifierXml::Writer& w) { w.resource("Atractor", attractor_); }
+
+void VertexObjectAtractorModifier::calculateNewPosition(OVertex* p, const OVertex* n, float s) const {
+    const CXMth* mth = engine_->Mth();
+    const ixVector3& a = attractor_->getPosition();
+    Vector3 d{a.x - p->x, a.y - p->y, a.z - p->z};
+    const float m = mth->Vector3Module(&d);
+    if (!(m > 1.0f)) return;
+    Vector3 normal{n->x, n->y, n->z};
+    Vector3 r = d;
+    mth->Vector3CrossProduct(&r, &normal);
+    const float m2 = m * m, m3 = m2 * m;
+    // d / (m^2 / (s DF)) and so on, as products: a factor of 0 adds nothing.
+    const float pull = s * attractor_->getDistanceFactor() / m2;
+    const float push = s * attractor_->getNormalFactor() / m3;
+    const float swirl = s * attractor_->getRotationFactor() / m3;
+    p->x += d.x * pull + normal.x * push + r.x * swirl;
+    p->y += d.y * pull + normal.y * push + r.y * swirl;
+    p->z += d.z * pull + normal.z * push + r.z * swirl;
+}
+
+void VertexObjectAtractorModifier::ModifyResource(XResource* resource, float t) {
+    if (!attractor_) return;
+    engine_ = attractor_->getQuenda();
+    object_ = 0;
+    auto* object = dynamic_cast<XObjectResource*>(resource);
+    if (object) {
+        object->setIsClone(true);
+        object_ = object->getQuendaHandle();
+    }
+    const float s = valueAt(t);
+    if (!object_) return;
+    CXO3d* o3d = engine_->O3d();
+    OVertex* p = o3d->GetVertexPointer(object_);
+    const OVertex* n = o3d->GetObjectNormalsPointer(object_);
+    if (!p || !n) return;
+    const uint32_t count = o3d->GetNumberVertex(object_);
+    for (uint32_t i = 0; i < count; ++i) calculateNewPosition(&p[i], &n[i], s);
+    o3d->RefreshGeometry(object_);
+}
