@@ -40,7 +40,7 @@ void ScratchingModifier::loadXMLNode(XmlNode* node) {
         if (child->getName() == "Textures") {
             for (XmlNode* entry : child->getChildren()) {
                 XResource* texture = XResourceManager::Instance().getXResource(entry->getValue());
-                if (!texture) {
+                if (!texture && !entry->getValue().empty()) {
                     std::fprintf(stderr, "SCRIPT: LinkToScratching: the texture \"%s\" names no resource\n",
                                  entry->getValue().c_str());
                 }

@@ -168,6 +168,7 @@ void CXO3d::SetActualFrame(uint32_t object, uint32_t frame, float fraction) {
 
 void CXO3d::SetMaterialTextured(uint32_t object, uint32_t material, uint32_t operation, uint32_t texture0,
                                 uint32_t texture1, uint32_t texture2) {
+    quenda::seams::trace("CXO3d", "SetMaterialTextured", object, material, operation, texture0, texture1, texture2);
     Object3D* o = objects_->find(object);
     if (!o || material >= o->materials.size()) return;
     quenda::MaterialSlot& slot = o->materials[material];

@@ -169,4 +169,89 @@ TEST_F(SceneDrawTest, AScreenPlaneCoversItsRectangleWithItsTexture) {
     EXPECT_TRUE(near(f.at(40, 42), {0, 0, 0}, 0));
 }
 
+TEST_F(SceneDrawTest, APlaneMovesTurnsAndScalesAboutItsCentreAsItsFlagsSay) {
+    const uint32_t plane = quenda.Gfx()->CreatePlane2d(40, 20, 80, 90, 0.1f);  // centre (100, 100)
+    quenda.Gfx()->SetMaterialPlane2d(plane, solidTexture("white.png", {255, 255, 255}), TEXMOD_NONE);
+    quenda.Gfx()->MovePlane2d(plane, 50, -40);
+    quenda.Gfx()->RotatePlane2d(plane, 128);  // a quarter turn
+    quenda.Gfx()->ScalePlane2d(plane, 2, 1);
+    const struct {
+        bool move, turn, scale;
+        int insideX, insideY, outsideX, outsideY;
+    } cases[] = {
+        {false, false, false, 100, 100, 100, 115},
+        {true, false, false, 150, 60, 100, 100},
+        {false, true, false, 100, 115, 115, 100},   // now 20 wide and 40 high
+        {false, false, true, 135, 100, 100, 115},   // now 80 wide
+        {true, true, true, 150, 20, 175, 60},       // 20 wide, 80 high, moved
+    };
+    for (const auto& c : cases) {
+        quenda.Gfx()->DrawPlane2d(plane, c.move, c.turn, c.scale);
+        const Frame f = present();
+        EXPECT_EQ(f.brightness(c.insideX, c.insideY), 765) << c.move << c.turn << c.scale;
+        EXPECT_EQ(f.brightness(c.outsideX, c.outsideY), 0) << c.move << c.turn << c.scale;
+    }
+}
+
+TEST_F(SceneDrawTest, PlanesBlendAsTheAlphaTypeSays) {
+    const uint32_t under = quenda.Gfx()->CreatePlane2d(200, 200, 0, 0, 0.1f);
+    quenda.Gfx()->SetMaterialPlane2d(under, solidTexture("blue.png", {0, 0, 200}), TEXMOD_NONE);
+    const uint32_t over = quenda.Gfx()->CreatePlane2d(100, 100, 50, 50, 0.1f);
+    quenda.Gfx()->SetMaterialPlane2d(over, solidTexture("red.png", {200, 0, 0}), TEXMOD_NONE);
+    const struct {
+        uint32_t type;
+        Rgb centre;
+    } cases[] = {{0, {200, 0, 0}}, {1, {200, 0, 0}}, {2, {200, 0, 200}}};
+    for (const auto& c : cases) {
+        quenda.H3d()->SetAlphaType(c.type);
+        quenda.Gfx()->DrawPlane2d(under, false, false, false);
+        quenda.Gfx()->DrawPlane2d(over, false, false, false);
+        const Frame f = present();
+        EXPECT_TRUE(near(f.at(100, 100), c.centre, 2)) << c.type << ": " << f.at(100, 100);
+        EXPECT_TRUE(near(f.at(10, 10), {0, 0, 200}, 2)) << c.type;
+    }
+    quenda.H3d()->SetAlphaType(1);
+}
+
+TEST_F(SceneDrawTest, PointsAreTexturedSquaresFacingTheCamera) {
+    POINTSTRUCT point{};
+    point.position = Vector3{0, 0, 0};
+    point.size = 1.0f;
+    point.texture = solidTexture("spark.png", {250, 200, 50});
+    point.blend = 1;
+    point.visible = 1;
+    quenda.H3d()->SetPointSize(20);  // a third of the view is 115 units wide here
+    quenda.H3d()->DrawPoint(&point);
+    POINTSTRUCT hidden = point;
+    hidden.position = Vector3{30, 0, 0};
+    hidden.visible = 0;
+    quenda.H3d()->DrawPoint(&hidden);
+    POINTSTRUCT tinted = point;
+    tinted.position = Vector3{-30, 0, 0};
+    tinted.color = 0xFF0000FF;  // opaque blue tint
+    quenda.H3d()->DrawPoint(&tinted);
+    const Frame f = present();
+    EXPECT_TRUE(near(f.at(100, 100), {250, 200, 50}, 3)) << f.at(100, 100);
+    EXPECT_EQ(f.brightness(100 + 25, 100), 0) << "20 units wide: about 35 pixels";
+    EXPECT_EQ(f.brightness(152, 100), 0) << "a hidden point draws nothing";
+    EXPECT_TRUE(near(f.at(48, 100), {0, 0, 50}, 3)) << f.at(48, 100);
+}
+
+TEST_F(SceneDrawTest, GlobalAlphaFadesTheWholeFrame) {
+    const uint32_t plane = quenda.Gfx()->CreatePlane2d(200, 200, 0, 0, 0.1f);
+    quenda.Gfx()->SetMaterialPlane2d(plane, solidTexture("light.png", {200, 160, 100}), TEXMOD_NONE);
+    const struct {
+        uint8_t alpha;
+        Rgb seen;
+    } cases[] = {{255, {200, 160, 100}}, {128, {100, 80, 50}}, {0, {0, 0, 0}}};
+    for (const auto& c : cases) {
+        quenda.H3d()->SetGlobalAlpha(c.alpha);
+        quenda.Gfx()->DrawPlane2d(plane, false, false, false);
+        const Frame f = present();
+        EXPECT_TRUE(near(f.at(100, 100), c.seen, 2)) << int(c.alpha) << ": " << f.at(100, 100);
+        EXPECT_EQ(f.rgba[(100 * 200 + 100) * 4 + 3], 255) << "the frame stays opaque";
+    }
+    EXPECT_EQ(quenda.H3d()->GetGlobalAlpha(), 0) << "the last value stays";
+}
+
 }  // namespace
