@@ -204,23 +204,38 @@ void VertexObjectAtractorModifier::readSettings(XmlNode* node) {
 
 void VertexObjectAtractorModifier::writeLeading(ModifierXml::Writer& w) { w.resource("Atractor", attractor_); }
 
+namespace {
+
+// One frame's pull on a vertex: d s DF / m^2 + n s NF / m^3 + (d x n) s RF / m^3,
+// with d from the vertex to the attractor and m its length. Products in
+// place of the divisions: a factor of 0 adds nothing.
+struct Pull {
+    float ax, ay, az;       // the attractor
+    float pull, push, swirl;  // s times each factor
+    void apply(OVertex* p, const OVertex* n) const {
+        const float dx = ax - p->x, dy = ay - p->y, dz = az - p->z;
+        const float m2 = dx * dx + dy * dy + dz * dz;
+        if (!(m2 > 1.0f)) return;  // within 1 of the attractor, or not a number
+        const float inverse = 1.0f / std::sqrt(m2);
+        const float inverse2 = inverse * inverse, inverse3 = inverse2 * inverse;
+        const float rx = dy * n->z - dz * n->y, ry = dz * n->x - dx * n->z, rz = dx * n->y - dy * n->x;
+        const float a = pull * inverse2, b = push * inverse3, c = swirl * inverse3;
+        p->x += dx * a + n->x * b + rx * c;
+        p->y += dy * a + n->y * b + ry * c;
+        p->z += dz * a + n->z * b + rz * c;
+    }
+};
+
+Pull pullOf(const XAtractorResource& attractor, float s) {
+    const ixVector3& a = attractor.getPosition();
+    return Pull{a.x, a.y, a.z, s * attractor.getDistanceFactor(), s * attractor.getNormalFactor(),
+                s * attractor.getRotationFactor()};
+}
+
+}  // namespace
+
 void VertexObjectAtractorModifier::calculateNewPosition(OVertex* p, const OVertex* n, float s) const {
-    const CXMth* mth = engine_->Mth();
-    const ixVector3& a = attractor_->getPosition();
-    Vector3 d{a.x - p->x, a.y - p->y, a.z - p->z};
-    const float m = mth->Vector3Module(&d);
-    if (!(m > 1.0f)) return;
-    Vector3 normal{n->x, n->y, n->z};
-    Vector3 r = d;
-    mth->Vector3CrossProduct(&r, &normal);
-    const float m2 = m * m, m3 = m2 * m;
-    // d / (m^2 / (s DF)) and so on, as products: a factor of 0 adds nothing.
-    const float pull = s * attractor_->getDistanceFactor() / m2;
-    const float push = s * attractor_->getNormalFactor() / m3;
-    const float swirl = s * attractor_->getRotationFactor() / m3;
-    p->x += d.x * pull + normal.x * push + r.x * swirl;
-    p->y += d.y * pull + normal.y * push + r.y * swirl;
-    p->z += d.z * pull + normal.z * push + r.z * swirl;
+    if (attractor_) pullOf(*attractor_, s).apply(p, n);
 }
 
 void VertexObjectAtractorModifier::ModifyResource(XResource* resource, float t) {
@@ -239,6 +254,7 @@ void VertexObjectAtractorModifier::ModifyResource(XResource* resource, float t) 
     const OVertex* n = o3d->GetObjectNormalsPointer(object_);
     if (!p || !n) return;
     const uint32_t count = o3d->GetNumberVertex(object_);
-    for (uint32_t i = 0; i < count; ++i) calculateNewPosition(&p[i], &n[i], s);
+    const Pull pull = pullOf(*attractor_, s);
+    for (uint32_t i = 0; i < count; ++i) pull.apply(&p[i], &n[i]);
     o3d->RefreshGeometry(object_);
 }
