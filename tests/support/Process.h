@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,8 +15,39 @@ struct ProcessResult {
     std::string err;
 };
 
-// Runs a program as a user would, in `cwd`, with the environment changed by
-// `env` (an empty value removes the variable); kills it after `timeoutSeconds`.
+class TempDir;
+
+// A program started as a user would start it, in `cwd`, with the environment
+// changed by `env` (an empty value removes the variable). Its output goes to
+// files. A program still running when this object goes is killed, so a test
+// that fails half-way leaves nothing behind.
+class RunningProgram {
+public:
+    RunningProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                   const std::map<std::string, std::string>& env);
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool running();
+    // Waits for the end, at most `timeoutSeconds`; then kills the program
+    // and reports it as timed out.
+    ProcessResult wait(int timeoutSeconds);
+    // What the program has written to stderr so far.
+    std::string errorsSoFar() const;
+
+private:
+    void reap(int status);
+
+    std::unique_ptr<TempDir> outputDir_;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    ProcessResult result_;
+};
+
+// Runs a program to its end (see RunningProgram); kills it after
+// `timeoutSeconds`.
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
                          const std::map<std::string, std::string>& env, int timeoutSeconds);
 

@@ -5,7 +5,14 @@
 //   FrameTool --fps <show folder> <from> <to>
 //       draws every 1/60 s of show time between the two and prints the
 //       frames per second it reached
+//   FrameTool --capture <show folder> [seconds]
+//       plays the show frame by frame, as a viewer sees it, up to the moment
+//       (default: the middle of the show) and saves that frame as the
+//       launcher's preview, capture.jpg in the show folder
 //
+// A frame written by the first form is drawn at its time alone: effects
+// that build on earlier frames (fades, attractors) look as they do after a
+// seek. The capture steps through the frames before its moment.
 // The show folder holds options.xml and script/demo.zrk, as for Demo.
 #include <stb_image_write.h>
 #include <unistd.h>
@@ -19,15 +26,20 @@
 #include "core/Vestara.h"
 #include "quenda/Quenda.h"
 #include "script/VestaraTree.h"
+#include "timeline/XLayerManager.h"
 
 namespace {
 
 int usage() {
     std::fprintf(stderr,
                  "usage: FrameTool <show folder> <out prefix> <seconds>...\n"
-                 "       FrameTool --fps <show folder> <from> <to>\n");
+                 "       FrameTool --fps <show folder> <from> <to>\n"
+                 "       FrameTool --capture <show folder> [seconds]\n");
     return 2;
 }
+
+const float kCaptureFrameSeconds = 1.0f / 25.0f;
+const int kJpegQuality = 90;
 
 std::string absolute(const std::string& path) {
     if (path.empty() || path[0] == '/') return path;
@@ -35,21 +47,40 @@ std::string absolute(const std::string& path) {
     return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
 }
 
-bool writeFrame(Vestara& player, const std::string& file) {
+bool writeFrame(Vestara& player, const std::string& file, bool jpeg) {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     if (!player.getVestaraTree()->getQuenda()->Vgs()->ReadFrame(rgba, w, h)) return false;
+    if (jpeg) return stbi_write_jpg(file.c_str(), w, h, 4, rgba.data(), kJpegQuality) != 0;
     return stbi_write_png(file.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
+}
+
+int capture(Vestara& player, const char* seconds) {
+    const float end = player.getVestaraTree()->getXLayerManager()->getMaxTime();
+    const float moment = seconds ? std::strtof(seconds, nullptr) : end / 2;
+    if (moment < 0) {
+        std::fprintf(stderr, "FrameTool: the moment %s lies before the show\n", seconds);
+        return 1;
+    }
+    for (int frame = 0; frame * kCaptureFrameSeconds < moment; ++frame) player.renderFrame(frame * kCaptureFrameSeconds);
+    player.renderFrame(moment);
+    if (!writeFrame(player, "capture.jpg", true)) {
+        std::fprintf(stderr, "FrameTool: cannot write capture.jpg\n");
+        return 1;
+    }
+    std::printf("capture.jpg: the frame at %g s of %g s\n", moment, end);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) return usage();
-    const bool fps = std::string(argv[1]) == "--fps";
-    if (fps && argc != 5) return usage();
-    const std::string show = fps ? argv[2] : argv[1];
-    const std::string prefix = fps ? std::string() : absolute(argv[2]);
+    if (argc < 3) return usage();
+    const std::string mode = argv[1];
+    const bool fps = mode == "--fps", captures = mode == "--capture";
+    if ((fps && argc != 5) || (captures && argc > 4) || (!fps && !captures && argc < 4)) return usage();
+    const std::string show = fps || captures ? argv[2] : argv[1];
+    const std::string prefix = fps || captures ? std::string() : absolute(argv[2]);
 
     // Drawn offscreen: the frame is read back, never shown.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -62,6 +93,7 @@ int main(int argc, char** argv) {
     player.loadXOptions("options.xml");
     player.loadVestaraTree("script\\demo.zrk");
 
+    if (captures) return capture(player, argc == 4 ? argv[3] : nullptr);
     if (fps) {
         const float from = std::strtof(argv[3], nullptr), to = std::strtof(argv[4], nullptr);
         const auto start = std::chrono::steady_clock::now();
@@ -76,7 +108,7 @@ int main(int argc, char** argv) {
         const float t = std::strtof(argv[i], nullptr);
         player.renderFrame(t);
         const std::string file = prefix + "-" + argv[i] + ".png";
-        if (!writeFrame(player, file)) {
+        if (!writeFrame(player, file, false)) {
             std::fprintf(stderr, "FrameTool: cannot write %s\n", file.c_str());
             return 1;
         }
