@@ -282,6 +282,7 @@ int main(int argc, char** argv) {
     }
     path << "closed\n";
     writeText(out + "flight.p3d", path.str());
+    writeText(out + "lift.p3d", "# the close camera's gaze, rising over the centre\n0 -5 0\n0 10 0\n");
     writeText(out + "orbit.p3d", "# the crystal's orbit\n40 0 0\n0 10 40\n-40 0 0\n0 -10 -40\nclosed\n");
     return 0;
 }
