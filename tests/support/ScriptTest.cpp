@@ -58,3 +58,9 @@ std::vector<std::string> ScriptTest::traced(const std::string& prefix) const {
     }
     return lines;
 }
+
+BaseModifier* ScriptTest::addModifier(XEffect* effect, const std::string& key, const std::string& settings) {
+    BaseModifier* m = effect->addModifierFromXml(key.c_str(), ("<" + key + ">" + settings + "</" + key + ">").c_str());
+    EXPECT_NE(m, nullptr) << key;
+    return m;
+}

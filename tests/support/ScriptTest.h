@@ -1,12 +1,16 @@
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Files.h"
 #include "Registries.h"
 #include "quenda/Quenda.h"
+#include "modifiers/BaseModifier.h"
+#include "resources/XResourceManagerClass.h"
 #include "script/VestaraTree.h"
+#include "timeline/XEffect.h"
 
 // A test that loads scripts into a script document over a headless engine.
 class ScriptTest : public EngineTest {
@@ -26,6 +30,26 @@ protected:
     void expectRoundTrip(const std::string& script);
     // The lines of the call trace that start with `prefix`.
     std::vector<std::string> traced(const std::string& prefix) const;
+
+    // The first resource of that name, as its class; null for another class.
+    template <class T = XResource>
+    T* resource(const std::string& name) const {
+        return dynamic_cast<T*>(XResourceManager::Instance().getXResource(name));
+    }
+    // A script of these resource elements only.
+    static std::string wrap(const std::string& resources) {
+        return "<ZRK><Resources>" + resources + "</Resources></ZRK>";
+    }
+    // A modifier of the key, read from an element holding `settings` and
+    // filed in the effect.
+    static BaseModifier* addModifier(XEffect* effect, const std::string& key, const std::string& settings);
+    // What saveXML writes.
+    template <class T>
+    static std::string saved(T* item) {
+        std::ostringstream os;
+        item->saveXML(os);
+        return os.str();
+    }
 
     TempDir dir;
     CQuenda quenda;

@@ -26,33 +26,36 @@ void main() {
 }
 )";
 
-const char* const kSurfaceFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vTexCoord;
-in vec4 vColor;
+// What both fragment shaders start with: the inputs, and the normal of the
+// surface turned toward the eye, so that both sides of a face are lit alike.
+#define FRAGMENT_COMMON                                                              \
+    "#version 330 core\n"                                                           \
+    "in vec3 vWorld;\n"                                                             \
+    "in vec3 vNormal;\n"                                                            \
+    "in vec2 vTexCoord;\n"                                                          \
+    "in vec4 vColor;\n"                                                             \
+    "uniform vec3 uEye;\n"                                                          \
+    "uniform int uFlat;\n"                                                          \
+    "vec3 surfaceNormal(vec3 fallback) {\n"                                         \
+    "    vec3 n = uFlat != 0 ? cross(dFdx(vWorld), dFdy(vWorld)) : vNormal;\n"      \
+    "    n = length(n) > 0.0 ? normalize(n) : fallback;\n"                          \
+    "    if (dot(n, uEye - vWorld) < 0.0) n = -n;\n"                                \
+    "    return n;\n"                                                               \
+    "}\n"
+
+const char* const kSurfaceFragment = FRAGMENT_COMMON R"(
 uniform sampler2D uTex0;
 uniform sampler2D uTex1;
 uniform sampler2D uTex2;
 uniform int uOperation;
 uniform vec4 uColor;
 uniform int uLighting;
-uniform int uFlat;
-uniform vec3 uEye;
 uniform mat4 uView;
 uniform float uGlobalAlpha;
 out vec4 fragColor;
 
-vec3 surfaceNormal() {
-    vec3 n = uFlat != 0 ? cross(dFdx(vWorld), dFdy(vWorld)) : vNormal;
-    n = length(n) > 0.0 ? normalize(n) : vec3(0.0, 0.0, -1.0);
-    // Both sides of a face are lit alike.
-    if (dot(n, uEye - vWorld) < 0.0) n = -n;
-    return n;
-}
-
 void main() {
-    vec3 n = surfaceNormal();
+    vec3 n = surfaceNormal(vec3(0.0, 0.0, -1.0));
     vec3 toEye = normalize(uEye - vWorld);
     float lit = uLighting != 0 ? 0.3 + 0.7 * max(dot(n, toEye), 0.0) : 1.0;
     vec3 viewNormal = normalize(mat3(uView) * n);
@@ -105,26 +108,18 @@ void main() {
 }
 )";
 
-const char* const kLightFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vTexCoord;
-in vec4 vColor;
+const char* const kLightFragment = FRAGMENT_COMMON R"(
 uniform sampler2D uTex0;
 uniform sampler2D uTex1;
 uniform vec3 uLightCenter;
 uniform float uLightRadius;
-uniform vec3 uEye;
-uniform int uFlat;
 out vec4 fragColor;
 void main() {
     vec3 d = vWorld - uLightCenter;
     float dist = length(d);
     if (dist >= uLightRadius) discard;
     vec3 dir = dist > 0.0 ? d / dist : vec3(0.0, 1.0, 0.0);
-    vec3 n = uFlat != 0 ? cross(dFdx(vWorld), dFdy(vWorld)) : vNormal;
-    n = length(n) > 0.0 ? normalize(n) : -dir;
-    if (dot(n, uEye - vWorld) < 0.0) n = -n;
+    vec3 n = surfaceNormal(-dir);
     float facing = max(dot(n, -dir), 0.0);
     // The 2D texture is projected from the centre; the 1D texture is the
     // falloff, read along its width from the centre to the rim.

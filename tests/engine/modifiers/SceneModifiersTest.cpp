@@ -46,17 +46,9 @@ protected:
         loadScript(std::string("<ZRK>") + kResources + "<Effects><Effect><Name>e</Name></Effect></Effects></ZRK>");
         effect = XEffectManager::Instance().getEffect("e");
     }
-    XResource* res(const char* name) { return XResourceManager::Instance().getXResource(std::string(name)); }
-    // A modifier of the given key, read from its element.
+    XResource* res(const char* name) { return resource(name); }
     BaseModifier* modifier(const std::string& key, const std::string& settings) {
-        BaseModifier* m = effect->addModifierFromXml(key.c_str(), ("<" + key + ">" + settings + "</" + key + ">").c_str());
-        EXPECT_NE(m, nullptr) << key;
-        return m;
-    }
-    std::string saved(BaseModifier* m) {
-        std::ostringstream os;
-        m->saveXML(os);
-        return os.str();
+        return addModifier(effect, key, settings);
     }
     XCameraResource& camera() { return *dynamic_cast<XCameraResource*>(res("cam")); }
     XObjectResource& object() { return *dynamic_cast<XObjectResource*>(res("obj")); }

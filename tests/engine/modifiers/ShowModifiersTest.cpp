@@ -46,16 +46,9 @@ protected:
         loadScript(kScript);
         effect = XEffectManager::Instance().getEffect("e");
     }
-    XResource* res(const char* name) { return XResourceManager::Instance().getXResource(std::string(name)); }
+    XResource* res(const char* name) { return resource(name); }
     BaseModifier* modifier(const std::string& key, const std::string& settings) {
-        BaseModifier* m = effect->addModifierFromXml(key.c_str(), ("<" + key + ">" + settings + "</" + key + ">").c_str());
-        EXPECT_NE(m, nullptr) << key;
-        return m;
-    }
-    std::string saved(BaseModifier* m) {
-        std::ostringstream os;
-        m->saveXML(os);
-        return os.str();
+        return addModifier(effect, key, settings);
     }
     // The engine positions each copy was drawn at, from the call trace,
     // rounded to 1e-4 so that -0 and 1e-7 read as 0.

@@ -31,11 +31,6 @@ protected:
         ScriptTest::SetUp();
         linkSampleData();
     }
-    template <class T>
-    T* resource(const std::string& name) {
-        return dynamic_cast<T*>(XResourceManager::Instance().getXResource(name));
-    }
-    static std::string wrap(const std::string& resources) { return "<ZRK><Resources>" + resources + "</Resources></ZRK>"; }
     XResourceManagerClass& registry = XResourceManager::Instance();
 };
 
