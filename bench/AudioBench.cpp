@@ -76,6 +76,7 @@ void mixSeconds(benchmark::State& state, CXAudio& audio, XCHANNEL channel) {
                 audio.Render(buffer.data(), std::min(kBuffer, XAUDIO_RATE - done));
             }
             benchmark::DoNotOptimize(buffer.data());
+            allocations.mark();
         }
     }
     // CPU seconds per second of music, inverted twice into a percentage.

@@ -56,6 +56,7 @@ void BM_DrawUnchanged(benchmark::State& state) {
     for (auto _ : state) {
         s.quenda.O3d()->DrawAllObject(s.object, 3);
         s.quenda.Vgs()->RenderScene(nullptr, nullptr, 0);
+        allocs.mark();
     }
     state.counters["vertices"] = s.quenda.O3d()->GetNumberVertex(s.object);
 }
@@ -71,6 +72,7 @@ void BM_RefreshGeometryAndDraw(benchmark::State& state) {
         s.quenda.O3d()->RefreshGeometry(s.object);
         s.quenda.O3d()->DrawAllObject(s.object, 3);
         s.quenda.Vgs()->RenderScene(nullptr, nullptr, 0);
+        allocs.mark();
     }
     state.counters["vertices"] = n;
 }

@@ -66,6 +66,7 @@ void BM_Explode(benchmark::State& state) {
     for (auto _ : state) {
         m->ModifyResource(h.object, t);
         t += 0.001f;
+        allocs.mark();
     }
     state.counters["vertices"] = static_cast<double>(vertices);
     reportBytes(state, vertices * 36);  // start and target read, position written
@@ -83,7 +84,10 @@ void BM_Attractor(benchmark::State& state) {
     m->ModifyResource(h.object, 0.0f);
     const size_t vertices = h.quenda.O3d()->GetNumberVertex(h.object->getQuendaHandle());
     AllocationScope allocs(state);
-    for (auto _ : state) m->ModifyResource(h.object, 0.5f);
+    for (auto _ : state) {
+        m->ModifyResource(h.object, 0.5f);
+        allocs.mark();
+    }
     state.counters["vertices"] = static_cast<double>(vertices);
     reportBytes(state, vertices * 36);  // position read and written, normal read
 }
@@ -125,6 +129,7 @@ void BM_CloneMatrixFrame(benchmark::State& state) {
         m->ModifyResource(sphere, 1.0f);
         sphere->draw();
         quenda.Vgs()->RenderScene(nullptr, nullptr, 0);
+        allocs.mark();
     }
     XResourceManager::Instance().unLoadResources();
 }

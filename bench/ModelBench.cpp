@@ -63,6 +63,7 @@ void BM_WavesGetValue(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(waves.GetValue(t));
         t += 0.001f;
+        allocs.mark();
     }
 }
 BENCHMARK(BM_WavesGetValue);
@@ -76,6 +77,7 @@ void BM_CosinusGetValue(benchmark::State& state) {
         benchmark::DoNotOptimize(curve.GetValue(t));
         t += 0.0007f;
         if (t > 1) t = 0;
+        allocs.mark();
     }
 }
 BENCHMARK(BM_CosinusGetValue);
@@ -97,6 +99,7 @@ void BM_InterpolatorGetValue(benchmark::State& state) {
         interpolator.getValue(t, &out);
         benchmark::DoNotOptimize(out);
         t += 0.001f;
+        allocs.mark();
     }
 }
 BENCHMARK_TEMPLATE(BM_InterpolatorGetValue, float);
@@ -120,6 +123,7 @@ void BM_ActiveIntervals(benchmark::State& state) {
         benchmark::DoNotOptimize(active.data());
         t += 0.37f;
         if (t > 100) t = 0;
+        allocs.mark();
     }
 }
 BENCHMARK(BM_ActiveIntervals);
@@ -164,6 +168,7 @@ void BM_Frame(benchmark::State& state) {
         player.renderFrame(t);
         t += 0.016f;
         if (t > 100) t = 0;
+        allocs.mark();
     }
     std::remove((dir + "/demo.zrk").c_str());
     rmdir(folder);
