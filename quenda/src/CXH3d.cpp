@@ -52,9 +52,7 @@ uint32_t CXH3d::GetAlphaType() const { return device_.alphaType(); }
 uint32_t CXH3d::LoadTextureFromFile(const char* name) {
     quenda::seams::trace("CXH3d", "LoadTextureFromFile", name ? name : "");
     const std::string path = CXXfs::NormalizePath(name);
-    std::vector<uint8_t> bytes;
-    files_.LoadFile(path.c_str(), bytes);
-    return device_.textures().loadFromMemory(bytes, path);
+    return device_.textures().loadFile(files_, path);
 }
 
 void CXH3d::UnloadTexture(uint32_t texture) {

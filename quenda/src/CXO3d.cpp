@@ -44,9 +44,7 @@ int CXO3d::LightingEnabled() const { return device_.lighting(); }
 Object3D* CXO3d::find(uint32_t object) const { return objects_->find(object); }
 
 uint32_t CXO3d::loadTexture(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    files_.LoadFile(path.c_str(), bytes);
-    return device_.textures().loadFromMemory(bytes, path);
+    return device_.textures().loadFile(files_, path);
 }
 
 uint32_t CXO3d::LoadObject(const char* file) {

@@ -63,8 +63,8 @@ uint32_t CXOctreeAABB::LoadAABBOctree(uint32_t object, const char* file) {
             quenda::sortedIndices(*o, nodes[n].faces, indices, tree->leafRanges[n], 0);
         }
     }
-    // Each leaf's ranges point into one element buffer; base offsets were
-    // taken from the growing index list.
+    // Each leaf's ranges point into one element buffer; a range's first
+    // index is where the growing index list stood when it was sorted.
     if (device_.hasGl()) {
         device_.makeCurrent();
         glGenBuffers(1, &tree->elements);

@@ -202,7 +202,7 @@ void Device::addPoint(const POINTSTRUCT& point) {
     pointTexture_ = point.texture;
     pointBlend_ = point.blend;
     // The square lies in the camera's own right and up directions.
-    const glm::mat4 view = camera_.view();
+    const glm::mat4& view = camera_.view();
     const glm::vec3 right(view[0][0], view[1][0], view[2][0]);
     const glm::vec3 up(view[0][1], view[1][1], view[2][1]);
     const float half = 0.5f * point.size * pointSize_;

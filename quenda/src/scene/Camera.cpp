@@ -10,6 +10,7 @@ void Camera::setPosition(const Vector3& eye, const Vector3& lookAt, const Vector
     eye_ = glm::vec3(eye.x, eye.y, eye.z);
     lookAt_ = glm::vec3(lookAt.x, lookAt.y, lookAt.z);
     up_ = up ? glm::vec3(up->x, up->y, up->z) : glm::vec3(0.0f, 1.0f, 0.0f);
+    view_ = viewMatrix(eye_, lookAt_, up_);
 }
 
 void Camera::setProjection(float nearPlane, float farPlane, float hFov, float vFov) {
@@ -19,15 +20,15 @@ void Camera::setProjection(float nearPlane, float farPlane, float hFov, float vF
     vFov_ = vFov;
 }
 
-glm::mat4 Camera::view() const {
-    glm::vec3 forward = lookAt_ - eye_;
+glm::mat4 Camera::viewMatrix(const glm::vec3& eye, const glm::vec3& target, const glm::vec3& upHint) {
+    glm::vec3 forward = target - eye;
     if (glm::dot(forward, forward) < 1e-12f) forward = glm::vec3(0.0f, 0.0f, 1.0f);
-    glm::vec3 up = up_;
+    glm::vec3 up = upHint;
     // An up parallel to the line of sight has no sideways direction.
     if (glm::length(glm::cross(glm::normalize(forward), up)) < 1e-6f) {
         up = std::fabs(forward.y) > 0.0f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
     }
-    return glm::lookAtLH(eye_, eye_ + forward, up);
+    return glm::lookAtLH(eye, eye + forward, up);
 }
 
 glm::mat4 Camera::projection(float aspect) const {

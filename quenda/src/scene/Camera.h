@@ -14,7 +14,7 @@ public:
     void setPosition(const Vector3& eye, const Vector3& lookAt, const Vector3* up);
     void setProjection(float nearPlane, float farPlane, float hFov, float vFov);
 
-    glm::mat4 view() const;
+    const glm::mat4& view() const { return view_; }
     glm::mat4 projection(float aspect) const;
     glm::vec3 eye() const { return eye_; }
 
@@ -26,6 +26,10 @@ private:
     float far_ = 1000.0f;
     float hFov_ = 60.0f;
     float vFov_ = 0.0f;
+    // Kept with the position: particles ask for it once each.
+    glm::mat4 view_ = viewMatrix(eye_, lookAt_, up_);
+
+    static glm::mat4 viewMatrix(const glm::vec3& eye, const glm::vec3& target, const glm::vec3& up);
 };
 
 // The six planes of a view volume, for culling boxes.

@@ -23,10 +23,6 @@ public:
     bool remove(uint32_t handle) { return items_.erase(handle) != 0; }
     size_t size() const { return items_.size(); }
     void clear() { items_.clear(); }
-    template <class F>
-    void forEach(F f) const {
-        for (const auto& item : items_) f(item.first, *item.second);
-    }
 
 private:
     uint32_t next_ = 1;

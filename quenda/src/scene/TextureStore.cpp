@@ -29,6 +29,12 @@ uint32_t TextureStore::loadFromMemory(const std::vector<uint8_t>& bytes, const s
     return pool_.add(std::move(texture));
 }
 
+uint32_t TextureStore::loadFile(CXXfs& files, const std::string& path) {
+    std::vector<uint8_t> bytes;
+    files.LoadFile(path.c_str(), bytes);
+    return loadFromMemory(bytes, path);
+}
+
 GLuint TextureStore::glTexture(uint32_t handle) const {
     Texture* t = pool_.find(handle);
     if (!t) return 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gl/Gl.h"
+#include "quenda/CXXfs.h"
 #include "scene/HandlePool.h"
 
 namespace quenda {
@@ -25,6 +26,7 @@ public:
     // Decodes a PNG, JPEG, TGA or BMP file; 0 (with one stderr line naming
     // the file) when it cannot.
     uint32_t loadFromMemory(const std::vector<uint8_t>& bytes, const std::string& name);
+    uint32_t loadFile(CXXfs& files, const std::string& path);
     uint32_t add(std::unique_ptr<Texture> texture) { return pool_.add(std::move(texture)); }
     Texture* find(uint32_t handle) const { return pool_.find(handle); }
     bool remove(uint32_t handle) { return pool_.remove(handle); }
