@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "quenda/Seams.h"
+
 namespace quenda {
 namespace seams {
 namespace detail {
@@ -11,6 +13,9 @@ namespace detail {
 void notePump();
 // True (with the time) while the fake clock is in use.
 bool fakeTicks(uint32_t& now);
+bool fakeMicros(uint64_t& now);
+// The paced output's record while the paced output is on, else null.
+PacedAudio* pacedAudio();
 // True (with the state) while keys are scripted.
 bool scriptedKey(int vk, bool& down);
 // True when a handler took the message instead of the screen; status is 0
