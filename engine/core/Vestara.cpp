@@ -8,6 +8,7 @@
 #include "core/XFactory.h"
 #include "core/XGlobalTimeManager.h"
 #include "core/XOptions.h"
+#include "core/XShowClock.h"
 #include "quenda/Quenda.h"
 #include "resources/XSoundTrackResource.h"
 #include "script/VestaraTree.h"
@@ -113,29 +114,24 @@ void Vestara::drawIntervals(float time, const std::vector<XInterval*>& active) {
 void Vestara::playDemo() {
     std::vector<XInterval*> active;
     XLayerManager* layers = tree_->getXLayerManager();
-    uint32_t start = GetTickCount();
-    bool seek = false;
     CXKbd* keys = quenda_->Kbd();
-    XSoundTrackResource* music = tree_->getXSoundTrack();
-    if (music) music->play();
+    XShowClock clock(tree_->getXSoundTrack(), layers->getMaxTime());
+    clock.start();
+    bool seek = false;
     if (!keys->KeyState(VK_ESCAPE)) {
         for (;;) {
             if (!quenda_->StillAlive()) break;
             if (keys->KeyState(VK_RIGHT)) {
-                start -= 100;
+                clock.move(100);
                 seek = true;
             }
             if (keys->KeyState(VK_LEFT)) {
-                start += 100;
+                clock.move(-100);
                 seek = true;
             }
-            const uint32_t now = GetTickCount();
-            // Seeking back past the start stops at show time 0 instead of
-            // wrapping to the far end of the counter.
-            if (static_cast<int32_t>(now - start) < 0) start = now;
-            const float t = static_cast<float>(now - start) * 0.001f;
+            const float t = clock.now();
             if (seek) {
-                if (music) music->setTime(t);
+                clock.seekTo(t);
                 seek = false;
             }
             if (!(t < layers->getMaxTime())) break;
@@ -145,7 +141,7 @@ void Vestara::playDemo() {
             if (keys->KeyState(VK_ESCAPE)) break;
         }
     }
-    if (music) music->stop();
+    clock.stop();
 }
 
 void Vestara::renderFrame(float time) {

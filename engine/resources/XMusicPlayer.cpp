@@ -75,11 +75,28 @@ void XMusicPlayer::stop() {
 
 void XMusicPlayer::pause() { quenda_->Audio()->Pause(); }
 
-void XMusicPlayer::setTime(float seconds) {
+void XMusicPlayer::setTime(float seconds, bool resume) {
     if (kind_ == NONE) return;
     CXAudio* audio = quenda_->Audio();
     const XCHANNEL channel = getChannel();
-    audio->ChannelSetPosition(channel, audio->ChannelSeconds2Bytes(channel, seconds));
+    const uint64_t at = audio->ChannelSeconds2Bytes(channel, seconds);
+    audio->ChannelSetPosition(channel, at);
+    if (resume && !audio->ChannelIsPlaying(channel) && at < audio->ChannelGetLength(channel)) {
+        audio->ChannelPlay(channel, false);
+    }
+}
+
+void XMusicPlayer::stopAt(double mixed) {
+    if (kind_ != NONE) quenda_->Audio()->ChannelStopAt(getChannel(), mixed);
+}
+
+bool XMusicPlayer::listen(double& heard, double& mixed) const {
+    CXAudio* audio = quenda_->Audio();
+    if (kind_ == NONE || audio->GetDevice() != 1) return false;
+    const XCHANNEL channel = getChannel();
+    mixed = audio->ChannelGetMixedSeconds(channel);
+    heard = audio->ChannelGetHeardSeconds(channel);
+    return audio->ChannelIsPlaying(channel) || heard < mixed;
 }
 
 void XMusicPlayer::release() {

@@ -52,8 +52,10 @@ void XSoundTrackResource::pause() {
     playing_ = false;
 }
 
+// Music that was started and has played to its end comes back when the
+// show is moved into it again.
 void XSoundTrackResource::setTime(float seconds) {
-    if (player_) player_->setTime(seconds);
+    if (player_) player_->setTime(seconds, playing_);
 }
 
 void XSoundTrackResource::unLoadResource() {
