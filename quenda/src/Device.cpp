@@ -98,8 +98,10 @@ bool Device::open(int width, int height, const char* title, const void* foreignW
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    // A refused swap interval only means frames are not paced by the display.
-    if (vsync) SDL_GL_SetSwapInterval(1);
+    // Frames follow the display: adaptive vsync where the driver has it (a late
+    // frame tears instead of waiting a whole refresh), else plain vsync. A
+    // refused swap interval only means frames are not paced by the display.
+    if (vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     width_ = width;
     height_ = height;
     closed_ = false;
