@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Audio.h"
+#include "XmWriter.h"
 #include "quenda/CXAudio.h"
 #include "quenda/CXMem.h"
 #include "quenda/Seams.h"
@@ -219,17 +220,41 @@ TEST_F(RenderTest, ToneAt48kHzKeepTheirFrequencyAndStayClean) {
     EXPECT_LT(db, -60) << "what is left of a 23 kHz tone, against the tone";
 }
 
+// Eight channels of one full square wave, in step: far louder than a sample
+// can hold.
+std::string loudModule() {
+    music::Song song;
+    song.channels = 8;
+    music::Instrument square;
+    square.name = "square";
+    for (int i = 0; i < 64; ++i) square.sample.push_back(i < 32 ? 32767 : -32768);
+    square.loopLength = 64;
+    song.instruments.push_back(square);
+    music::Pattern pattern(64, 8);
+    for (int c = 0; c < 8; ++c) pattern.at(0, c) = {music::note("C-4"), 1, 0x50, 0, 0};
+    song.patterns.push_back(pattern);
+    song.order = {0};
+    const std::vector<uint8_t> bytes = music::writeXm(song);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 TEST_F(RenderTest, ALoudMixNeverLeavesTheSampleRange) {
-    // Two streams that peak at 1.5 and 0.9 together.
-    const XCHANNEL loud = load(audio, mem, toneFile(1.0, 44100, 2, 440, 1.5, SF_FORMAT_FLOAT), false);
-    const XCHANNEL other = load(audio, mem, toneFile(1.0, 44100, 2, 220, 0.9, SF_FORMAT_FLOAT), false);
+    const std::string module = loudModule();
+    const Frames raw = decodeModule(module, 0.5);
+    ASSERT_GT(*std::max_element(raw.begin(), raw.end()), 1.0f) << "the module is loud";
+    const XCHANNEL loud = audio.MusicLoad(module.data(), static_cast<uint32_t>(module.size()), 0);
+    // And a stream that peaks at 1.5 on top.
+    const XCHANNEL other = load(audio, mem, toneFile(1.0, 44100, 2, 220, 1.5, SF_FORMAT_FLOAT), false);
     ASSERT_TRUE(loud && other) << audio.ErrorText();
     play(loud);
+    const Frames alone = render(0.5);
     audio.ChannelPlay(other, false);
-    const Frames out = render(0.5);
-    const auto [low, high] = std::minmax_element(out.begin(), out.end());
-    EXPECT_EQ(*low, -1.0f);
-    EXPECT_EQ(*high, 1.0f);
+    const Frames both = render(0.5);
+    for (const Frames* out : {&alone, &both}) {
+        const auto [low, high] = std::minmax_element(out->begin(), out->end());
+        EXPECT_EQ(*low, -1.0f);
+        EXPECT_EQ(*high, 1.0f);
+    }
 }
 
 TEST_F(RenderTest, ALoopingModuleGoesOnAtItsStartAndAnotherStopsAtItsEnd) {
