@@ -41,6 +41,8 @@ void runFirst() {
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
 
+constexpr uint64_t kBuffer = 1024;  // frames the output takes at a time
+
 struct Step {
     uint64_t micros;
     uint64_t frames;  // written so far
@@ -51,15 +53,22 @@ struct Sample {
     double show;
 };
 
-// What the driver has played by `micros`, in frames of the file; -1 where
-// the watcher did not see the buffer being played.
+// What the driver has played by `micros`, in frames of the file; -1 before
+// the second write. `steady`: the driver wrote that buffer and the one before
+// each in its usual time, and the watcher saw each write alone; otherwise
+// (a stalled machine held the driver or the watcher back) when the driver
+// took the buffer is not known exactly.
 double playedBy(const std::vector<Step>& writes, uint64_t micros, bool& steady, double usual) {
     auto next = std::upper_bound(writes.begin(), writes.end(), micros,
                                  [](uint64_t t, const Step& s) { return t < s.micros; });
     if (next - writes.begin() < 2 || next == writes.end()) return -1;
     const Step &last = next[-1], &before = next[-2];
+    const auto usualStep = [usual](const Step& a, const Step& b) {
+        const double took = static_cast<double>(b.micros - a.micros);
+        return b.frames - a.frames == kBuffer && took > 0.8 * usual && took < 1.25 * usual;
+    };
+    steady = usualStep(before, last) && usualStep(last, *next);
     const double took = static_cast<double>(next->micros - last.micros);
-    steady = took < 1.25 * usual && static_cast<double>(last.micros - before.micros) < 1.25 * usual;
     const double buffer = static_cast<double>(last.frames - before.frames);
     return static_cast<double>(before.frames) + buffer * static_cast<double>(micros - last.micros) / took;
 }
@@ -73,7 +82,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--minutes") == 0) minutes = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--delay") == 0) delay = argv[++i];
     }
-    char file[] = "/tmp/vestara-clock-XXXXXX";
+    char file[] = "/dev/shm/vestara-clock-XXXXXX";
     const int fd = mkstemp(file);
     if (fd < 0) return 1;
     close(fd);
@@ -95,8 +104,9 @@ int main(int argc, char** argv) {
             if (::stat(file, &st) == 0 && static_cast<uint64_t>(st.st_size) / 8 != last) {
                 const uint64_t now = quenda::TickMicros();
                 last = static_cast<uint64_t>(st.st_size) / 8;
-                // One buffer seen in two steps is one write.
-                if (!writes.empty() && now - writes.back().micros < 1000) {
+                // A buffer may reach the file in parts: it was written when
+                // its first part was.
+                if (!writes.empty() && writes.back().frames % kBuffer != 0) {
                     writes.back().frames = last;
                 } else {
                     writes.push_back({now, last});
@@ -165,8 +175,10 @@ int main(int argc, char** argv) {
     for (const Sample& s : samples) {
         bool steady = false;
         const double played = playedBy(writes, s.micros, steady, usual);
-        if (played < origin + offset) continue;
-        const double gap = std::fabs(s.show - (played - offset - origin) / 44100.0) * 1000;
+        const double heard = (played - offset - origin) / 44100.0;
+        // Before the music is heard and after it stopped where the show ends.
+        if (heard < 0 || heard > minutes * 60) continue;
+        const double gap = std::fabs(s.show - heard) * 1000;
         all.push_back(gap);
         if (steady) steadyOnes.push_back(gap);
     }
@@ -177,12 +189,13 @@ int main(int argc, char** argv) {
     };
     std::printf("show clock against the music heard, %.1f min through SDL's disk driver\n", minutes);
     std::printf("  driver consumed at %.4f x real time (a buffer every %.2f ms)\n", rate, usual / 1000);
-    std::printf("  frames compared: %zu, of them while the driver kept its pace: %zu\n", all.size(), steadyOnes.size());
+    std::printf("  frames compared: %zu, of them while the driver and the watcher kept their pace: %zu\n", all.size(),
+                steadyOnes.size());
     std::printf("  |show - heard|: largest %.2f ms, 99th percentile %.2f ms, median %.2f ms\n", at(all, 1), at(all, 0.99),
                 at(all, 0.5));
     if (!steadyOnes.empty()) {
-        std::printf("  while the driver kept its pace: largest %.2f ms, 99th percentile %.2f ms\n", at(steadyOnes, 1),
-                    at(steadyOnes, 0.99));
+        std::printf("  while they kept their pace: largest %.2f ms, 99th percentile %.2f ms, median %.2f ms\n",
+                    at(steadyOnes, 1), at(steadyOnes, 0.99), at(steadyOnes, 0.5));
     }
     return 0;
 }

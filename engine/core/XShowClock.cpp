@@ -13,7 +13,8 @@ bool XShowClock::listen(double& heard, double& mixed) const {
 
 void XShowClock::followTicks(double seconds) {
     followsMusic_ = false;
-    startTick_ = GetTickCount() - static_cast<uint32_t>(std::llround(seconds * 1000));
+    // Whole ticks, rounded up: the show never goes back at the handover.
+    startTick_ = GetTickCount() - static_cast<uint32_t>(std::ceil(seconds * 1000));
     pendingMs_ = 0;
 }
 
