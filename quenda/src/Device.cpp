@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -173,11 +174,29 @@ void Device::present() {
     frame_->clear(clearColor_);
 }
 
+void Device::setTitle(const char* title) {
+    if (window_ && ownsWindow_) SDL_SetWindowTitle(window_, title ? title : "");
+}
+
+void Device::setFullScreen(bool on) {
+    if (!window_ || !ownsWindow_) return;
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!on) SDL_SetWindowSize(window_, width_, height_);
+}
+
+bool Device::fullScreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 bool Device::pump() {
     seams::detail::notePump();
+    std::fill(std::begin(pressed_), std::end(pressed_), false);
     if (!videoStarted_) return !closed_;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.scancode < kScancodes) {
+            pressed_[event.key.keysym.scancode] = true;
+        }
         if (event.type == SDL_QUIT) closed_ = true;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE && window_ &&
             event.window.windowID == SDL_GetWindowID(window_)) {

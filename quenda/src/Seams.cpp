@@ -104,6 +104,12 @@ bool scriptedKey(int vk, bool& down) {
     return true;
 }
 
+bool scriptedKeyBefore(int vk, bool& down) {
+    if (!state().keys) return false;
+    down = state().pumps > 0 && state().keys(vk, state().pumps - 1);
+    return true;
+}
+
 bool handleMessage(const std::string& text, const std::string& caption, int status) {
     if (!state().messageHandler) return false;
     state().messageHandler(text, caption, status);

@@ -18,6 +18,8 @@ bool fakeMicros(uint64_t& now);
 PacedAudio* pacedAudio();
 // True (with the state) while keys are scripted.
 bool scriptedKey(int vk, bool& down);
+// The same as of the pump before the last.
+bool scriptedKeyBefore(int vk, bool& down);
 // True when a handler took the message instead of the screen; status is 0
 // for a message that is not fatal.
 bool handleMessage(const std::string& text, const std::string& caption, int status);
