@@ -1,7 +1,6 @@
 #include "core/Vestara.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -12,7 +11,6 @@
 #include "quenda/Quenda.h"
 #include "resources/XSoundTrackResource.h"
 #include "script/VestaraTree.h"
-#include "script/XUtil.h"
 #include "script/XmlTree.h"
 #include "timeline/XEffect.h"
 #include "timeline/XInterval.h"
@@ -56,36 +54,7 @@ void Vestara::loadXOptions(const char* path) {
 
 void Vestara::loadXOptionsNoCreateWindow(const char* path) { readOptions(path); }
 
-void Vestara::processOptionsTree() {
-    XmlNode* root = optionsTree_ ? optionsTree_->getXmlTreeRoot() : nullptr;
-    XmlNode* options = root ? root->findNode("Options") : nullptr;
-    if (!options) return;
-    XOptions& o = *options_;
-    for (XmlNode* child : options->getChildren()) {
-        if (!child) quenda_->Debug()->ShowMessageAndExit("Error in optiones nodes", kCaption);
-        const std::string& name = child->getName();
-        if (name == "Screen") {
-            o.width = std::atoi(child->findElement("Width").c_str());
-            o.height = std::atoi(child->findElement("Height").c_str());
-            o.fullScreen = child->findElement("FullScreen") == "TRUE";
-            o.antialiasing = child->findElement("Antialiasing") == "TRUE";
-            o.bilinealFiltering = child->findElement("BilinealFiltering") == "TRUE";
-            o.clearColor = XUtil::hexStringToDword(child->findElement("ClearColor"), 6);
-            o.title = child->findElement("Title");
-        } else if (name == "XMem") {
-            o.heapSize = static_cast<int>(static_cast<uint32_t>(std::atoi(child->findElement("Init").c_str())) << 20);
-        } else if (name == "XFsf") {
-            o.fileCacheSize =
-                static_cast<int>(static_cast<uint32_t>(std::atoi(child->findElement("Init").c_str())) << 20);
-            const std::string pack = child->findElement("PackWyx");
-            if (!pack.empty()) o.packFile = pack;
-        } else if (name == "XO3d") {
-            o.objectSetting = std::atoi(child->findElement("Init").c_str());
-        } else if (name == "XOctreeAABB") {
-            o.octreeSetting = std::atoi(child->findElement("Init").c_str());
-        }
-    }
-}
+void Vestara::processOptionsTree() { options_->readOptions(optionsTree_ ? optionsTree_->getXmlTreeRoot() : nullptr); }
 
 void Vestara::loadVestaraTree(const char* path) {
     try {
@@ -150,6 +119,10 @@ void Vestara::renderFrame(float time) {
     XSoundTrackResource* music = tree_->getXSoundTrack();
     if (std::fabs(time - lastFrameTime_) > 1.0f && music) music->setTime(time);
     lastFrameTime_ = time;
+    drawFrame(time);
+}
+
+void Vestara::drawFrame(float time) {
     tree_->getXLayerManager()->getActiveIntervalsNoClear(time, frameIntervals_);
     drawIntervals(time, frameIntervals_);
     tree_->getQuenda()->Vgs()->RenderScene(nullptr, nullptr, 0);

@@ -47,6 +47,7 @@ void XShowClock::move(int32_t ms) {
 }
 
 float XShowClock::now() {
+    if (paused_) return static_cast<float>(last_);
     if (followsMusic_) {
         double heard = 0, mixed = 0;
         if (listen(heard, mixed)) {
@@ -77,6 +78,48 @@ void XShowClock::seekTo(float seconds) {
     } else if (followsMusic_) {
         followTicks(seconds);
     }
+}
+
+void XShowClock::pause() {
+    if (paused_) return;
+    now();
+    paused_ = true;
+    if (music_ && music_->isPlaying()) music_->pause();
+}
+
+void XShowClock::resume() {
+    if (!paused_) return;
+    paused_ = false;
+    if (music_) music_->play();
+    // The music starts again exactly under the picture: what the output still
+    // held when it paused is played again.
+    jumpTo(static_cast<float>(last_));
+}
+
+void XShowClock::jumpTo(float seconds) {
+    const double t = std::max(0.0f, seconds);
+    last_ = t;
+    if (music_) music_->setTime(static_cast<float>(t));
+    double heard = 0, mixed = 0;
+    if (!paused_ && listen(heard, mixed)) {
+        followMusic(t, mixed);
+    } else {
+        followTicks(t);
+    }
+}
+
+void XShowClock::detach() {
+    if (!paused_) now();
+    if (music_) stop();
+    music_ = nullptr;
+    followTicks(last_);
+}
+
+void XShowClock::attach(XSoundTrackResource* music, float end) {
+    music_ = music;
+    end_ = end;
+    if (music_ && !paused_) music_->play();
+    jumpTo(static_cast<float>(last_));
 }
 
 void XShowClock::stop() {

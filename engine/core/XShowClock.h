@@ -29,6 +29,20 @@ public:
     // The music stops.
     void stop();
 
+    // Show and music hold where they are; resume goes on from there.
+    void pause();
+    void resume();
+    bool paused() const { return paused_; }
+    // Show and music go to `seconds` (not below 0) at once; a paused show
+    // stays paused there.
+    void jumpTo(float seconds);
+    // The soundtrack goes away (it is about to be unloaded): the ticks keep
+    // the time meanwhile.
+    void detach();
+    // Another soundtrack (may be null) and end take over at the show time
+    // the clock stands at.
+    void attach(XSoundTrackResource* music, float end);
+
     // True while the music gives the time.
     bool followsMusic() const { return followsMusic_; }
 
@@ -48,4 +62,5 @@ private:
     int32_t pendingMs_ = 0;   // moves not yet sent to the music
     double last_ = 0;         // the last time given
     bool stopSet_ = false;    // the music was told where the show ends
+    bool paused_ = false;
 };
