@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <climits>
-
 #include "Files.h"
 #include "quenda/CXFsf.h"
 #include "quenda/CXXfs.h"
@@ -72,22 +68,6 @@ TEST(CXXfs, AMissingArchiveIsReported) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("/no/such/pack.zip"), std::string::npos);
 }
 
-// The working folder of the test, set for its scope: relative names fall
-// back from the archive to files below it.
-class InFolder {
-public:
-    explicit InFolder(const std::string& folder) {
-        if (!getcwd(previous_, sizeof previous_)) previous_[0] = '\0';
-        EXPECT_EQ(chdir(folder.c_str()), 0);
-    }
-    ~InFolder() {
-        if (previous_[0]) EXPECT_EQ(chdir(previous_), 0);
-    }
-
-private:
-    char previous_[PATH_MAX];
-};
-
 TEST(CXXfs, ANameInAnotherLetterCaseFindsTheFileWithOneWarning) {
     TempDir dir;
     dir.write("data/tex/wall.png", "on disk");
@@ -96,7 +76,7 @@ TEST(CXXfs, ANameInAnotherLetterCaseFindsTheFileWithOneWarning) {
     ZipWriter zip;
     zip.add("models/sarge/head.md3", "in the pack");
     zip.save(dir.file("pack.pk3"));
-    InFolder here(dir.path());
+    WorkingFolder here(dir.path());
     CXXfs fs(nullptr);
     ASSERT_TRUE(fs.OpenMasterFile("pack.pk3"));
     testing::internal::CaptureStderr();
@@ -164,7 +144,7 @@ TEST(CXXfs, ADamagedEntryIsReportedAndNeverReplacedByTheDisk) {
     flipped[zip.firstData + 4] ^= 0x20;  // "hello world" -> "hellO world"
     dir.write("flipped.zip", flipped);
     dir.write("data/a.txt", "the same name on disk");
-    InFolder here(dir.path());
+    WorkingFolder here(dir.path());
     CXFsf cache;
     cache.Init(1 << 20);
     CXXfs fs(&cache);
