@@ -88,7 +88,7 @@ uint32_t CXO3d::LoadMaterials(uint32_t object, const char* file) {
     Object3D* o = objects_->find(object);
     std::vector<uint8_t> bytes;
     if (!files_.LoadFile(path.c_str(), bytes)) {
-        std::fprintf(stderr, "MATERIAL: cannot load \"%s\": the file is missing\n", path.c_str());
+        std::fprintf(stderr, "MATERIAL: cannot load \"%s\": %s\n", path.c_str(), files_.LastError().c_str());
         return 0;
     }
     if (!o) {
@@ -158,10 +158,14 @@ bool CXO3d::GetObjectPlacement(uint32_t object, Vector3* position, Vector3* angl
 void CXO3d::SetActualFrame(uint32_t object, uint32_t frame, float fraction) {
     quenda::seams::trace("CXO3d", "SetActualFrame", object, frame, fraction);
     Object3D* o = objects_->find(object);
-    if (!o || !o->skeleton) return;
+    if (!o) return;
     // The frame is taken as signed: a modifier may pass -1 as 4294967295.
     const double frames = static_cast<double>(static_cast<int32_t>(frame)) + fraction;
-    quenda::poseObject(*o, frames / 30.0);
+    if (o->keyframes) {
+        o->setKeyframe(frames);
+    } else if (o->skeleton) {
+        quenda::poseObject(*o, frames / 30.0);
+    }
 }
 
 void CXO3d::SetMaterialTextured(uint32_t object, uint32_t material, uint32_t operation, uint32_t texture0,
@@ -240,8 +244,18 @@ uint32_t CXO3d::GetNumberOfFaces(uint32_t object) const {
     return o ? static_cast<uint32_t>(o->faces.size()) : 0;
 }
 
-OVertex* CXO3d::GetVertexPointer(uint32_t object) {
+Object3D* CXO3d::takeArrays(uint32_t object) {
     Object3D* o = objects_->find(object);
+    if (o && o->keyframes) {
+        // Whoever holds the arrays may change them: from now on they are drawn.
+        o->poseArrays();
+        o->cpuArrays = true;
+    }
+    return o;
+}
+
+OVertex* CXO3d::GetVertexPointer(uint32_t object) {
+    Object3D* o = takeArrays(object);
     return o && !o->vertices.empty() ? o->vertices.data() : nullptr;
 }
 
@@ -251,12 +265,12 @@ OFace* CXO3d::GetFacesPointer(uint32_t object) {
 }
 
 OVertex* CXO3d::GetObjectNormalsPointer(uint32_t object) {
-    Object3D* o = objects_->find(object);
+    Object3D* o = takeArrays(object);
     return o && !o->normals.empty() ? o->normals.data() : nullptr;
 }
 
 void CXO3d::RefreshGeometry(uint32_t object) {
-    if (Object3D* o = objects_->find(object)) o->geometryChanged = true;
+    if (Object3D* o = takeArrays(object)) o->geometryChanged = true;
 }
 
 void CXO3d::SetVertexArray(uint32_t object, const OVertex* vertices, uint32_t count) {
@@ -266,6 +280,9 @@ void CXO3d::SetVertexArray(uint32_t object, const OVertex* vertices, uint32_t co
     o->vertices.assign(vertices, vertices + count);
     // The animation poses the old vertices; the new array stands on its own.
     o->skeleton.reset();
+    o->keyframes.reset();
+    o->poseInArrays = true;
+    o->cpuArrays = false;
     o->restVertices.clear();
     o->restNormals.clear();
     o->vertexNode.clear();

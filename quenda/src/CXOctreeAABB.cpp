@@ -44,7 +44,7 @@ uint32_t CXOctreeAABB::LoadAABBOctree(uint32_t object, const char* file) {
     const std::string path = CXXfs::NormalizePath(file);
     std::vector<uint8_t> bytes;
     if (!files_.LoadFile(path.c_str(), bytes)) {
-        std::fprintf(stderr, "OCTREE: cannot load \"%s\": the file is missing\n", path.c_str());
+        std::fprintf(stderr, "OCTREE: cannot load \"%s\": %s\n", path.c_str(), files_.LastError().c_str());
         return 0;
     }
     quenda::Object3D* o = objects_.find(object);

@@ -17,7 +17,7 @@ uint32_t CXP3D::LoadP3DPath(const char* file) {
     const std::string path = CXXfs::NormalizePath(file);
     std::vector<uint8_t> bytes;
     if (!files_.LoadFile(path.c_str(), bytes)) {
-        std::fprintf(stderr, "PATH: cannot load \"%s\": the file is missing\n", path.c_str());
+        std::fprintf(stderr, "PATH: cannot load \"%s\": %s\n", path.c_str(), files_.LastError().c_str());
         return 0;
     }
     auto curve = std::make_unique<quenda::PathCurve>();

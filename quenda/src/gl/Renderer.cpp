@@ -25,6 +25,8 @@ Renderer::Renderer()
                         light_.uniform("uEye"),         light_.uniform("uLightCenter"),
                         light_.uniform("uLightRadius"), light_.uniform("uFlat"),   light_.uniform("uTex0"),
                         light_.uniform("uTex1")};
+    surfaceBlend_ = surface_.uniform("uBlend");
+    lightBlend_ = light_.uniform("uBlend");
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -111,6 +113,7 @@ void Renderer::drawObject(Object3D& object, const TextureStore& textures, const 
     object.gl->update(object);
     surface_.use();
     setSurfaceUniforms(state, objectMatrix(object.position, object.angles));
+    glUniform1f(surfaceBlend_, object.gl->blend());
     glUniform1i(su_.vertexColor, 0);
     glUniform1i(su_.lighting, state.lighting && (flags & DRAW_LIT) ? 1 : 0);
     glUniform1i(su_.flat, state.flat || !object.smooth ? 1 : 0);
@@ -145,6 +148,7 @@ void Renderer::drawObject(Object3D& object, const TextureStore& textures, const 
     }
     if (subset) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, object.gl->elements());
     glBindVertexArray(0);
+    glUniform1f(surfaceBlend_, 0.0f);  // quads share the program
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -165,6 +169,7 @@ void Renderer::drawLight(Object3D& object, const TextureStore& textures, const D
     glUniform3f(lu_.center, sphere.center.x, sphere.center.y, sphere.center.z);
     glUniform1f(lu_.radius, sphere.radius);
     glUniform1i(lu_.flat, state.flat || !object.smooth ? 1 : 0);
+    glUniform1f(lightBlend_, object.gl->blend());
     glUniform1i(lu_.tex0, 0);
     glUniform1i(lu_.tex1, 1);
     bindTexture(0, &textures, texture2D, false, state.bilinear);

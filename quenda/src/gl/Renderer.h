@@ -76,6 +76,8 @@ private:
 
     GlProgram surface_;
     GlProgram light_;
+    GLint surfaceBlend_ = -1;  // uBlend of each program
+    GLint lightBlend_ = -1;
     SurfaceUniforms su_{};
     LightUniforms lu_{};
     GLuint white_ = 0;

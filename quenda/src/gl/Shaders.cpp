@@ -8,6 +8,9 @@ in vec3 aPosition;
 in vec3 aNormal;
 in vec2 aTexCoord;
 in vec4 aColor;
+in vec3 aNextPosition;
+in vec3 aNextNormal;
+uniform float uBlend;  // keyframes: the next frame's share
 uniform mat4 uModel;
 uniform mat4 uView;
 uniform mat4 uProjection;
@@ -17,9 +20,11 @@ out vec3 vNormal;
 out vec2 vTexCoord;
 out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 position = uBlend > 0.0 ? mix(aPosition, aNextPosition, uBlend) : aPosition;
+    vec3 normal = uBlend > 0.0 ? mix(aNormal, aNextNormal, uBlend) : aNormal;
+    vec4 world = uModel * vec4(position, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(uModel) * aNormal;
+    vNormal = mat3(uModel) * normal;
     vTexCoord = aTexCoord;
     vColor = uVertexColor != 0 ? aColor : vec4(1.0);
     gl_Position = uProjection * uView * world;

@@ -12,7 +12,7 @@ Texture::~Texture() {
 
 uint32_t TextureStore::loadFromMemory(const std::vector<uint8_t>& bytes, const std::string& name) {
     if (bytes.empty()) {
-        std::fprintf(stderr, "TEXTURE: cannot load \"%s\": the file is missing or empty\n", name.c_str());
+        std::fprintf(stderr, "TEXTURE: cannot load \"%s\": the file is empty\n", name.c_str());
         return 0;
     }
     int w = 0, h = 0, channels = 0;
@@ -31,7 +31,10 @@ uint32_t TextureStore::loadFromMemory(const std::vector<uint8_t>& bytes, const s
 
 uint32_t TextureStore::loadFile(CXXfs& files, const std::string& path) {
     std::vector<uint8_t> bytes;
-    files.LoadFile(path.c_str(), bytes);
+    if (!files.LoadFile(path.c_str(), bytes)) {
+        std::fprintf(stderr, "TEXTURE: cannot load \"%s\": %s\n", path.c_str(), files.LastError().c_str());
+        return 0;
+    }
     return loadFromMemory(bytes, path);
 }
 
