@@ -26,8 +26,8 @@ set(CPACK_PACKAGE_NAME vestara)
 set(CPACK_PACKAGE_VENDOR "Vestara")
 set(CPACK_PACKAGE_CONTACT "Vestara developers <devel@vestara.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time demo player")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "real-time demo player
-Plays demo shows: an XML script of 3D objects, textures, screen planes,
+# The summary is the first line; this is the rest.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Plays demo shows: an XML script of 3D objects, textures, screen planes,
 cameras, lights, paths, particles and music, placed on layers of timed
 intervals and played in a window or full screen in time with the music.
 The package holds the player vestara-demo, the launcher vestara-launcher, a
