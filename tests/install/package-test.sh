@@ -65,26 +65,31 @@ grep -q "SONAME.*\[libvestara\.so\.${VERSION%%.*}\]" < <(readelf -d "$work/root/
 depends=$(sed -n 's/^ Depends: //p' "$work/info" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//' | sort -u)
 [ -n "$depends" ] || fail "the package has no Depends line"
 elves=$(find "$work/root" -type f -exec sh -c 'head -c4 "$1" | grep -q ELF' _ {} \; -print)
+: >"$work/loaded"
 for elf in $elves; do
   name=${elf#"$work/root/"}
   runpath=$(readelf -d "$elf" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
   [[ -z $runpath || $runpath == '$ORIGIN'* ]] || fail "$name looks for libraries in $runpath"
-  # The package of each library it loads directly must be among the dependencies.
+  # Each library it loads directly, from elsewhere than the package, and where the loader finds it.
+  ldd "$elf" >"$work/ldd"
   for needed in $(readelf -d "$elf" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     grep -qxF "$p/$LIBDIR/$needed" "$work/contents" && continue
-    # Where the loader finds it; dpkg may know it below /usr or below / (merged /usr).
-    path=$(ldd "$elf" | awk -v lib="$needed" '$1 == lib { print $3 }')
-    owner=""
-    for candidate in "$path" "/usr$path" "${path#/usr}"; do
-      [ -n "$path" ] && owner=$(dpkg -S "$candidate" 2>/dev/null | head -1 | sed 's/[:,].*//') && break
-    done
-    if [ -z "$owner" ]; then
-      fail "$name loads $needed, which no installed package holds"
-    elif ! grep -qxF "$owner" <<<"$depends"; then
-      fail "$name loads $needed from $owner, which Depends does not name"
-    fi
+    echo "$name $needed $(awk -v lib="$needed" '$1 == lib { print $3 }' "$work/ldd")" >>"$work/loaded"
   done
 done
+# The package of each such library must be among the dependencies. dpkg may
+# know a library below /usr or below / (merged /usr): one query asks for all.
+paths=$(awk 'NF == 3 { print $3; print "/usr" $3; sub("^/usr", "", $3); print $3 }' "$work/loaded" | sort -u)
+dpkg -S $paths 2>/dev/null >"$work/owners" || true
+while read -r name needed path; do
+  owner=$(awk -v a="$path" -v b="/usr$path" -v c="${path#/usr}" '$NF == a || $NF == b || $NF == c { print $1; exit }' \
+    "$work/owners" | sed 's/[:,].*//')
+  if [ -z "$owner" ]; then
+    fail "$name loads $needed, which no installed package holds"
+  elif ! grep -qxF "$owner" <<<"$depends"; then
+    fail "$name loads $needed from $owner, which Depends does not name"
+  fi
+done <"$work/loaded"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "the package holds what it should"
