@@ -89,17 +89,6 @@ void ShowPlayer::keys() {
 }
 
 void ShowPlayer::reload() {
-    if (!options_.checker.empty()) {
-        std::string report;
-        const int status = runCapturing({options_.checker, "check", session_.source().path()}, report);
-        if (status != 0) {
-            std::fprintf(stderr, "%s", report.c_str());
-            std::istringstream lines(report);
-            std::getline(lines, problem_);
-            if (problem_.empty()) problem_ = "the show does not check out";
-            return;
-        }
-    }
     const float t = clock_.now();
     clock_.detach();
     std::string error;
@@ -109,8 +98,18 @@ void ShowPlayer::reload() {
         std::fprintf(stderr, "vestara: %s loaded again at %s\n", session_.source().displayName().c_str(),
                      seconds(t).c_str());
     } else {
-        problem_ = error;
-        std::fprintf(stderr, "vestara: %s\nvestara: the show as it was goes on\n", error.c_str());
+        // The check lists every problem, not only the one that stopped the load.
+        std::string report;
+        if (!options_.checker.empty() &&
+            runCapturing({options_.checker, "check", session_.source().path()}, report) != 0 && !report.empty()) {
+            std::fprintf(stderr, "%s", report.c_str());
+            std::istringstream lines(report);
+            std::getline(lines, problem_);
+        } else {
+            problem_ = error;
+            std::fprintf(stderr, "vestara: %s\n", error.c_str());
+        }
+        std::fprintf(stderr, "vestara: the show as it was goes on\n");
     }
     end_ = session_.end();
     clock_.attach(options_.noMusic ? nullptr : session_.music(), end_);
