@@ -370,11 +370,7 @@ int runCheck(const std::string& show) {
         Listening listening(scriptProblems, source.basePath());
         CXDebug::Catching catching;
         try {
-            tree->processConstastsTree();
-            tree->processResourceTree();
-            tree->processCurvesTree();
-            tree->processEffectsTree();
-            tree->processLayersTree();
+            tree->processSections();
         } catch (const UnknownFactoryKey& e) {
             scriptProblems.add(XScriptContext::current(), true, "unknown kind <" + e.key() + ">");
         } catch (const CXDebug::Failure& failure) {

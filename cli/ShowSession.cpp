@@ -77,11 +77,7 @@ bool ShowSession::loadScript(const std::string& bytes, std::string& error) {
     tree->setScript(std::move(script), source_.basePath());
     CXDebug::Catching catching;
     try {
-        tree->processConstastsTree();
-        tree->processResourceTree();
-        tree->processCurvesTree();
-        tree->processEffectsTree();
-        tree->processLayersTree();
+        tree->processSections();
     } catch (const UnknownFactoryKey& e) {
         error = name + ": error: an element named \"" + e.key() + "\" is no known kind";
     } catch (const CXDebug::Failure& failure) {

@@ -59,11 +59,7 @@ void Vestara::processOptionsTree() { options_->readOptions(optionsTree_ ? option
 void Vestara::loadVestaraTree(const char* path) {
     try {
         tree_->loadVestaraFile(path);
-        tree_->processConstastsTree();
-        tree_->processResourceTree();
-        tree_->processCurvesTree();
-        tree_->processEffectsTree();
-        tree_->processLayersTree();
+        tree_->processSections();
     } catch (const UnknownFactoryKey& e) {
         const std::string text = "Unknown Type: the script " + std::string(path ? path : "") +
                                  " has an element named \"" + e.key() + "\", which is no known kind";

@@ -73,6 +73,14 @@ void VestaraTree::setScript(std::unique_ptr<XmlTree> script, const std::string& 
     basePath_ = basePath;
 }
 
+void VestaraTree::processSections() {
+    processConstastsTree();
+    processResourceTree();
+    processCurvesTree();
+    processEffectsTree();
+    processLayersTree();
+}
+
 void VestaraTree::unloadShow() {
     // Effects and intervals refer to resources: they go first.
     layers_ = std::make_unique<XLayerManager>();

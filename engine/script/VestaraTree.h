@@ -42,6 +42,8 @@ public:
     void processCurvesTree();
     void processEffectsTree();
     void processLayersTree();
+    // All five, in that order.
+    void processSections();
 
     // Writes the whole model; a path that cannot be opened writes nothing.
     void saveVestaraFile(const char* path);

@@ -10,11 +10,7 @@ namespace {
 
 void loadInto(VestaraTree& tree, const std::string& path) {
     tree.loadVestaraFile(path.c_str());
-    tree.processConstastsTree();
-    tree.processResourceTree();
-    tree.processCurvesTree();
-    tree.processEffectsTree();
-    tree.processLayersTree();
+    tree.processSections();
 }
 
 std::string saveFrom(VestaraTree& tree, const std::string& path) {
