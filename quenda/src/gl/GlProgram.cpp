@@ -42,6 +42,7 @@ GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource, const
     glBindAttribLocation(id_, 1, "aNormal");
     glBindAttribLocation(id_, 2, "aTexCoord");
     glBindAttribLocation(id_, 3, "aColor");
+    glBindAttribLocation(id_, 4, "aLayers");
     glLinkProgram(id_);
     glDeleteShader(vs);
     glDeleteShader(fs);
