@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FirstByName.h"
 #include "quenda/Types.h"
 #include "resources/XResource.h"
 #include "values/ixVector.h"
@@ -24,7 +25,8 @@ class XSoundTrackResource;
 class XTextureResource;
 
 // Every resource of the process, in the order it was added; it owns them.
-// Lookups by name and by handle return the first match.
+// Lookups by name and by handle return the first match; by name through an
+// index, so that loading stays linear in the size of the script.
 class XResourceManagerClass {
 public:
     XResourceManagerClass() = default;
@@ -83,7 +85,11 @@ private:
     template <class T>
     T* adopt(const char* name);
 
+    friend class XResource;
+    void renamed(XResource* resource, const std::string& from) { names_.renamed(resource, from, resources_); }
+
     std::vector<XResource*> resources_;
+    FirstByName<XResource> names_;
     const CQuenda* quenda_ = nullptr;
 };
 

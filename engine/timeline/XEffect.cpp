@@ -1,5 +1,7 @@
 #include "timeline/XEffect.h"
 
+#include "timeline/XEffectManagerClass.h"
+
 #include <algorithm>
 #include <memory>
 #include <ostream>
@@ -12,6 +14,16 @@
 #include "script/XmlTree.h"
 
 XEffect::~XEffect() { freeModifiers(); }
+
+void XEffect::setName(const char* name) {
+    if (!registry_) {
+        name_ = name ? name : "";
+        return;
+    }
+    const std::string from = name_;
+    name_ = name ? name : "";
+    registry_->renamed(this, from);
+}
 
 void XEffect::addModifier(BaseModifier* modifier) {
     if (!modifier) return;

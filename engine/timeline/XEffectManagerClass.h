@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/FirstByName.h"
 #include "timeline/XEffect.h"
 
 // The effects of the process, in the order they were added; it owns them.
+// Lookups by name return the first match, through an index.
 class XEffectManagerClass {
 public:
     XEffectManagerClass() = default;
@@ -28,7 +30,11 @@ public:
     void saveXML(std::ostream& os) const;
 
 private:
+    friend class XEffect;
+    void renamed(XEffect* effect, const std::string& from) { names_.renamed(effect, from, effects_); }
+
     std::vector<XEffect*> effects_;
+    FirstByName<XEffect> names_;
 };
 
 using XEffectManager = Loki::SingletonHolder<XEffectManagerClass>;

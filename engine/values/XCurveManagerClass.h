@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/FirstByName.h"
 #include "values/XCurve.h"
 
-// The curves of the process, in insertion order. It owns them.
+// The curves of the process, in insertion order. It owns them. Lookups by
+// name return the first match, through an index.
 class XCurveManagerClass {
 public:
     XCurveManagerClass() = default;
@@ -28,7 +30,11 @@ public:
     void saveXML(std::ostream& os) const;
 
 private:
+    friend class XCurve;
+    void renamed(XCurve* curve, const std::string& from) { names_.renamed(curve, from, curves_); }
+
     std::vector<XCurve*> curves_;
+    FirstByName<XCurve> names_;
 };
 
 using XCurveManager = Loki::SingletonHolder<XCurveManagerClass>;
