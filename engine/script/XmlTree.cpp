@@ -9,6 +9,9 @@
 namespace {
 const char* const kParseError = "Error: could not parse XML file";
 const char* const kCaption = "Vestara Error";
+// Short texts are kept inside their nodes: a large script parses with far
+// fewer allocations.
+const int kParseOptions = XML_PARSE_COMPACT;
 }  // namespace
 
 XmlTree::~XmlTree() {
@@ -18,7 +21,7 @@ XmlTree::~XmlTree() {
 
 void XmlTree::loadXMLFromFile(const char* path) {
     const std::string file = CXXfs::NormalizePath(path);
-    xmlDocPtr doc = xmlReadFile(file.c_str(), nullptr, 0);
+    xmlDocPtr doc = xmlReadFile(file.c_str(), nullptr, kParseOptions);
     if (!doc) CXDebug::Fatal(kParseError, kCaption, -1);
     convertXMLTree(xmlDocGetRootElement(doc));
     xmlFreeDoc(doc);
@@ -27,7 +30,7 @@ void XmlTree::loadXMLFromFile(const char* path) {
 
 bool XmlTree::loadXMLFromStream(std::stringstream& text) {
     const std::string content = text.str();
-    xmlDocPtr doc = xmlReadMemory(content.data(), static_cast<int>(content.size()), "noname.xml", nullptr, 0);
+    xmlDocPtr doc = xmlReadMemory(content.data(), static_cast<int>(content.size()), "noname.xml", nullptr, kParseOptions);
     if (!doc) {
         CXDebug::ShowMessage(kParseError, kCaption);
         return false;
