@@ -163,7 +163,15 @@ void Device::rebuildFrame() {
     if (!hasGl()) return;
     makeCurrent();
     Antialiasing method = Antialiasing::Off;
-    if (antialias_) method = softwareRenderer() ? Antialiasing::Filter : Antialiasing::Multisample;
+    if (antialias_) {
+        // Multisampling costs a renderer that draws with the CPU more than
+        // the drawing itself.
+        switch (seams::detail::antialiasMethod()) {
+            case seams::AntialiasMethod::Multisample: method = Antialiasing::Multisample; break;
+            case seams::AntialiasMethod::Filter: method = Antialiasing::Filter; break;
+            default: method = softwareRenderer() ? Antialiasing::Filter : Antialiasing::Multisample; break;
+        }
+    }
     frame_ = std::make_unique<GlFrame>(width_, height_, method);
     frame_->setClearColor(clearColor_);
 }

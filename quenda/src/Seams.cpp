@@ -16,6 +16,7 @@ struct State {
     uint32_t pumps = 0;
     bool tracing = false;
     std::vector<std::string> trace;
+    AntialiasMethod antialias = AntialiasMethod::Chosen;
 };
 
 State& state() {
@@ -50,6 +51,8 @@ void scriptKeys(KeyScript script) { state().keys = std::move(script); }
 
 uint32_t pumpCount() { return state().pumps; }
 
+void forceAntialiasMethod(AntialiasMethod method) { state().antialias = method; }
+
 void enableTrace(bool on) { state().tracing = on; }
 bool tracing() { return state().tracing; }
 const std::vector<std::string>& traceLines() { return state().trace; }
@@ -77,6 +80,8 @@ bool scriptedKey(int vk, bool& down) {
     down = state().keys(vk, state().pumps);
     return true;
 }
+
+AntialiasMethod antialiasMethod() { return state().antialias; }
 
 bool handleMessage(const std::string& text, const std::string& caption, int status) {
     if (!state().messageHandler) return false;

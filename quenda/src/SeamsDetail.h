@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "quenda/Seams.h"
+
 namespace quenda {
 namespace seams {
 namespace detail {
@@ -13,6 +15,8 @@ void notePump();
 bool fakeTicks(uint32_t& now);
 // True (with the state) while keys are scripted.
 bool scriptedKey(int vk, bool& down);
+// The antialiasing method a test asked for, else Chosen.
+AntialiasMethod antialiasMethod();
 // True when a handler took the message instead of the screen; status is 0
 // for a message that is not fatal.
 bool handleMessage(const std::string& text, const std::string& caption, int status);

@@ -23,6 +23,13 @@ void bindSamplerUnits(const GlProgram& program) {
     glUniform1i(program.uniform("uTex2"), 2);
 }
 
+bool opaque(const ColoredVertex* vertices, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (vertices[i].a < 1.0f) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Renderer::SurfaceProgram::SurfaceProgram(const shaders::SurfaceVariant& variant)
@@ -274,7 +281,8 @@ void Renderer::drawQuads(const ColoredVertex* vertices, size_t count, const Text
     bool writeDepth = false;
     if (operation == TEXMOD_GLENZ || operation == TEXMOD_ALPHATEXT || operation == TEXMOD_GLOBALALPHA) {
         setBlend(operation, 1.0f, state.alphaType, writeDepth);
-    } else if (state.alphaType == 0) {
+    } else if (state.alphaType == 0 || (state.alphaType == 1 && opaque(vertices, quads * 4))) {
+        // Blending an opaque quad over the frame gives the quad.
         glDisable(GL_BLEND);
     } else {
         glEnable(GL_BLEND);
