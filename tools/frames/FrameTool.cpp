@@ -2,9 +2,10 @@
 //
 //   FrameTool <show folder> <out prefix> <seconds>...
 //       writes <out prefix>-<seconds>.png for each time
-//   FrameTool --fps <show folder> <from> <to>
+//   FrameTool --fps <show folder> <from> <to> [<width>x<height>]
 //       draws every 1/60 s of show time between the two and prints the
-//       frames per second it reached
+//       frames per second it reached, first antialiased as the options say,
+//       then the other way; at the options' size or the one given
 //   FrameTool --profile <show folder> <from> <to>
 //       draws the same frames, waiting for the GL driver after each effect
 //       and after presenting, and prints where the time of a frame went
@@ -35,6 +36,7 @@
 
 #include "core/Vestara.h"
 #include "core/XGlobalTimeManager.h"
+#include "core/XOptions.h"
 #include "quenda/Quenda.h"
 #include "script/VestaraTree.h"
 #include "timeline/XEffect.h"
@@ -46,7 +48,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: FrameTool <show folder> <out prefix> <seconds>...\n"
-                 "       FrameTool --fps <show folder> <from> <to>\n"
+                 "       FrameTool --fps <show folder> <from> <to> [<width>x<height>]\n"
                  "       FrameTool --profile <show folder> <from> <to>\n"
                  "       FrameTool --capture <show folder> [seconds]\n");
     return 2;
@@ -168,7 +170,10 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     const bool profiles = mode == "--profile";
     const bool fps = mode == "--fps" || profiles, captures = mode == "--capture";
-    if ((fps && argc != 5) || (captures && argc > 4) || (!fps && !captures && argc < 4)) return usage();
+    const bool sized = mode == "--fps" && argc == 6;
+    if ((fps && argc != 5 && !sized) || (captures && argc > 4) || (!fps && !captures && argc < 4)) return usage();
+    int width = 0, height = 0;
+    if (sized && (std::sscanf(argv[5], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)) return usage();
     const std::string show = fps || captures ? argv[2] : argv[1];
     const std::string prefix = fps || captures ? std::string() : absolute(argv[2]);
 
@@ -180,19 +185,30 @@ int main(int argc, char** argv) {
         return 1;
     }
     Vestara player(nullptr, SW_SHOWNORMAL, nullptr);
-    player.loadXOptions("options.xml");
+    player.loadXOptionsNoCreateWindow("options.xml");
+    XOptions* options = player.getXOptions();
+    if (sized) {
+        options->width = width;
+        options->height = height;
+    }
+    options->SetXOptions(nullptr, SW_SHOWNORMAL);
     player.loadVestaraTree("script\\demo.zrk");
 
     if (captures) return capture(player, argc == 4 ? argv[3] : nullptr);
     if (fps) {
         const float from = std::strtof(argv[3], nullptr), to = std::strtof(argv[4], nullptr);
         if (profiles) return profile(player, from, to);
-        const auto start = std::chrono::steady_clock::now();
-        int frames = 0;
-        for (float t = from; t < to; t += 1.0f / 60.0f, ++frames) player.renderFrame(t);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%d frames of %.1f s of show time in %.2f s: %.1f frames per second\n", frames, to - from,
-                    seconds, frames / seconds);
+        CXH3d* h3d = player.getVestaraTree()->getQuenda()->H3d();
+        for (const bool antialias : {options->antialiasing, !options->antialiasing}) {
+            h3d->SetAntialias(antialias);
+            const auto start = std::chrono::steady_clock::now();
+            int frames = 0;
+            for (float t = from; t < to; t += 1.0f / 60.0f, ++frames) player.renderFrame(t);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::printf("%dx%d %s antialiasing: %d frames of %.1f s of show time in %.2f s: %.1f frames per second\n",
+                        options->width, options->height, antialias ? "with" : "without", frames, to - from, seconds,
+                        frames / seconds);
+        }
         return 0;
     }
     for (int i = 3; i < argc; ++i) {
