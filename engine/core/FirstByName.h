@@ -9,6 +9,21 @@
 // walk. The registry tells it of every item added at the end, removed or
 // renamed; a list that changed size behind its back is indexed again.
 template <class T>
+class FirstByName;
+
+// Gives an item of a registry (null: none) its new name, and tells the registry.
+template <class Registry, class T>
+void renameInRegistry(std::string& name, const std::string& to, Registry* registry, T* item) {
+    if (!registry) {
+        name = to;
+        return;
+    }
+    const std::string from = name;
+    name = to;
+    registry->renamed(item, from);
+}
+
+template <class T>
 class FirstByName {
 public:
     T* find(const std::string& name, const std::vector<T*>& list) const {

@@ -4,15 +4,7 @@
 
 #include "resources/XResourceManagerClass.h"
 
-void XResource::setName(const std::string& name) {
-    if (!registry_) {
-        name_ = name;
-        return;
-    }
-    const std::string from = name_;
-    name_ = name;
-    registry_->renamed(this, from);
-}
+void XResource::setName(const std::string& name) { renameInRegistry(name_, name, registry_, this); }
 
 XResource* XResource::findResource(const char* element, const std::string& name) {
     XResource* found = XResourceManager::Instance().getXResource(name);

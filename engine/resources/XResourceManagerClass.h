@@ -80,13 +80,13 @@ public:
     XLoadingTextureResource* createLoadingTextureResource(const char* name, const char* file, float width,
                                                           float height, float x, float y);
 
+    // What an item tells its registry when it is given a new name.
+    void renamed(XResource* resource, const std::string& from) { names_.renamed(resource, from, resources_); }
+
 private:
     // Names the new resource, gives it the engine and appends it.
     template <class T>
     T* adopt(const char* name);
-
-    friend class XResource;
-    void renamed(XResource* resource, const std::string& from) { names_.renamed(resource, from, resources_); }
 
     std::vector<XResource*> resources_;
     FirstByName<XResource> names_;

@@ -15,15 +15,7 @@
 
 XEffect::~XEffect() { freeModifiers(); }
 
-void XEffect::setName(const char* name) {
-    if (!registry_) {
-        name_ = name ? name : "";
-        return;
-    }
-    const std::string from = name_;
-    name_ = name ? name : "";
-    registry_->renamed(this, from);
-}
+void XEffect::setName(const char* name) { renameInRegistry(name_, name ? name : "", registry_, this); }
 
 void XEffect::addModifier(BaseModifier* modifier) {
     if (!modifier) return;

@@ -29,10 +29,10 @@ public:
 
     void saveXML(std::ostream& os) const;
 
-private:
-    friend class XEffect;
+    // What an item tells its registry when it is given a new name.
     void renamed(XEffect* effect, const std::string& from) { names_.renamed(effect, from, effects_); }
 
+private:
     std::vector<XEffect*> effects_;
     FirstByName<XEffect> names_;
 };

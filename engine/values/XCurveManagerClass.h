@@ -29,10 +29,10 @@ public:
 
     void saveXML(std::ostream& os) const;
 
-private:
-    friend class XCurve;
+    // What an item tells its registry when it is given a new name.
     void renamed(XCurve* curve, const std::string& from) { names_.renamed(curve, from, curves_); }
 
+private:
     std::vector<XCurve*> curves_;
     FirstByName<XCurve> names_;
 };

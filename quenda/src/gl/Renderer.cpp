@@ -32,28 +32,32 @@ bool opaque(const ColoredVertex* vertices, size_t count) {
 
 }  // namespace
 
-Renderer::SurfaceProgram::SurfaceProgram(const shaders::SurfaceVariant& variant)
-    : program(shaders::surfaceVertex(variant).c_str(), shaders::surfaceFragment(variant).c_str(), "surface"),
+Renderer::SceneProgram::SceneProgram(const std::string& vertex, const std::string& fragment, const char* name)
+    : program(vertex.c_str(), fragment.c_str(), name),
       model(program.uniform("uModel")),
       view(program.uniform("uView")),
       projection(program.uniform("uProjection")),
-      eye(program.uniform("uEye")),
-      globalAlpha(program.uniform("uGlobalAlpha")),
-      color(program.uniform("uColor")) {
+      eye(program.uniform("uEye")) {
     bindSamplerUnits(program);
 }
 
-Renderer::LightProgram::LightProgram(bool flat)
-    : program(shaders::surfaceVertex(shaders::SurfaceVariant()).c_str(), shaders::lightFragment(flat).c_str(),
-              "dynamic light"),
-      model(program.uniform("uModel")),
-      view(program.uniform("uView")),
-      projection(program.uniform("uProjection")),
-      eye(program.uniform("uEye")),
-      center(program.uniform("uLightCenter")),
-      radius(program.uniform("uLightRadius")) {
-    bindSamplerUnits(program);
+void Renderer::SceneProgram::use(const DrawState& state, const glm::mat4& modelMatrix) const {
+    program.use();
+    glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(modelMatrix));
+    glUniformMatrix4fv(view, 1, GL_FALSE, glm::value_ptr(state.view));
+    glUniformMatrix4fv(projection, 1, GL_FALSE, glm::value_ptr(state.projection));
+    glUniform3fv(eye, 1, glm::value_ptr(state.eye));
 }
+
+Renderer::SurfaceProgram::SurfaceProgram(const shaders::SurfaceVariant& variant)
+    : SceneProgram(shaders::surfaceVertex(variant), shaders::surfaceFragment(variant), "surface"),
+      globalAlpha(program.uniform("uGlobalAlpha")),
+      color(program.uniform("uColor")) {}
+
+Renderer::LightProgram::LightProgram(bool flat)
+    : SceneProgram(shaders::surfaceVertex(shaders::SurfaceVariant()), shaders::lightFragment(flat), "dynamic light"),
+      center(program.uniform("uLightCenter")),
+      radius(program.uniform("uLightRadius")) {}
 
 const Renderer::SurfaceProgram* Renderer::surface(const shaders::SurfaceVariant& variant) {
     std::unique_ptr<SurfaceProgram>& p = surfaces_[variant.key()];
@@ -139,15 +143,6 @@ void Renderer::setBlend(uint32_t operation, float materialAlpha, uint32_t alphaT
     }
 }
 
-void Renderer::setSurfaceUniforms(const SurfaceProgram& p, const DrawState& state, const glm::mat4& model) const {
-    p.program.use();
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix4fv(p.view, 1, GL_FALSE, glm::value_ptr(state.view));
-    glUniformMatrix4fv(p.projection, 1, GL_FALSE, glm::value_ptr(state.projection));
-    glUniform3fv(p.eye, 1, glm::value_ptr(state.eye));
-    glUniform1f(p.globalAlpha, state.globalAlpha);
-}
-
 void Renderer::drawObject(Object3D& object, const TextureStore& textures, const DrawState& state, uint32_t flags,
                           bool wire, const FaceSubset* subset) {
     if (!object.gl) object.gl = std::make_unique<GlMesh>();
@@ -174,7 +169,8 @@ void Renderer::drawObject(Object3D& object, const TextureStore& textures, const 
         const SurfaceProgram* p = surface(shaders::SurfaceVariant::of(op, lit, flat, false));
         if (!p) continue;
         if (p != current) {
-            setSurfaceUniforms(*p, state, model);
+            p->use(state, model);
+            glUniform1f(p->globalAlpha, state.globalAlpha);
             current = p;
         }
         const bool clamp = op == TEXMOD_NOTEXTUREWRAP;
@@ -218,11 +214,7 @@ void Renderer::drawLight(Object3D& object, const TextureStore& textures, const D
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, lightCapacity_ * sizeof(uint32_t), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), lightIndices_.data());
-    p->program.use();
-    glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix4fv(p->view, 1, GL_FALSE, glm::value_ptr(state.view));
-    glUniformMatrix4fv(p->projection, 1, GL_FALSE, glm::value_ptr(state.projection));
-    glUniform3fv(p->eye, 1, glm::value_ptr(state.eye));
+    p->use(state, model);
     glUniform3f(p->center, sphere.center.x, sphere.center.y, sphere.center.z);
     glUniform1f(p->radius, sphere.radius);
     bindTexture(0, &textures, texture2D, false, state.bilinear);
@@ -265,7 +257,8 @@ void Renderer::drawQuads(const ColoredVertex* vertices, size_t count, const Text
     glVertexAttrib3f(1, 0.0f, 0.0f, -1.0f);
     const SurfaceProgram* p = surface(shaders::SurfaceVariant::of(operation, false, false, true));
     if (!p) return;
-    setSurfaceUniforms(*p, state, glm::mat4(1.0f));
+    p->use(state, glm::mat4(1.0f));
+    glUniform1f(p->globalAlpha, state.globalAlpha);
     glUniform4f(p->color, 1, 1, 1, 1);
     const bool clamp = operation == TEXMOD_NOTEXTUREWRAP;
     bindTexture(0, textures, texture, clamp, state.bilinear);

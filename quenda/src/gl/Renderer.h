@@ -64,16 +64,22 @@ public:
                    uint32_t operation, const DrawState& state, bool depthTest);
 
 private:
-    // A surface program and its uniform locations, looked up once.
-    struct SurfaceProgram {
-        explicit SurfaceProgram(const shaders::SurfaceVariant& variant);
+    // A program that draws objects in the scene, and its uniform locations,
+    // looked up once.
+    struct SceneProgram {
+        SceneProgram(const std::string& vertex, const std::string& fragment, const char* name);
+        // Makes it current with the frame's and the object's transforms.
+        void use(const DrawState& state, const glm::mat4& modelMatrix) const;
         GlProgram program;
-        GLint model, view, projection, eye, globalAlpha, color;
+        GLint model, view, projection, eye;
     };
-    struct LightProgram {
+    struct SurfaceProgram : SceneProgram {
+        explicit SurfaceProgram(const shaders::SurfaceVariant& variant);
+        GLint globalAlpha, color;
+    };
+    struct LightProgram : SceneProgram {
         explicit LightProgram(bool flat);
-        GlProgram program;
-        GLint model, view, projection, eye, center, radius;
+        GLint center, radius;
     };
 
     // The program of the variant, built on first use; null if it does not build.
@@ -81,7 +87,6 @@ private:
     const LightProgram* light(bool flat);
     void bindTexture(int unit, const TextureStore* textures, uint32_t handle, bool clamp, bool bilinear) const;
     void setBlend(uint32_t operation, float materialAlpha, uint32_t alphaType, bool& writeDepth) const;
-    void setSurfaceUniforms(const SurfaceProgram& p, const DrawState& state, const glm::mat4& model) const;
 
     std::unordered_map<uint32_t, std::unique_ptr<SurfaceProgram>> surfaces_;
     std::unique_ptr<LightProgram> lights_[2];  // [flat]
