@@ -305,6 +305,29 @@ TEST_F(SceneDrawTest, AntialiasingSoftensAHardEdgeWhicheverTheMethod) {
     }
 }
 
+TEST_F(SceneDrawTest, AFrameReadBackIsTheOnePresentedWhileTheNextIsDrawn) {
+    using quenda::seams::AntialiasMethod;
+    const uint32_t plane = quenda.Gfx()->CreatePlane2d(200, 200, 0, 0, 0.1f);
+    const uint32_t red = solidTexture("red.png", {200, 0, 0}), blue = solidTexture("blue.png", {0, 0, 200});
+    for (const auto method : {AntialiasMethod::Chosen, AntialiasMethod::Multisample, AntialiasMethod::Filter}) {
+        SCOPED_TRACE(static_cast<int>(method));
+        quenda::seams::forceAntialiasMethod(method);
+        quenda.H3d()->SetAntialias(method != AntialiasMethod::Chosen);
+        for (int frame = 0; frame < 3; ++frame) {
+            quenda.Gfx()->SetMaterialPlane2d(plane, red, TEXMOD_NONE);
+            quenda.Gfx()->DrawPlane2d(plane, false, false, false);
+            quenda.Vgs()->RenderScene(nullptr, nullptr, 0);
+            quenda.Gfx()->SetMaterialPlane2d(plane, blue, TEXMOD_NONE);
+            quenda.Gfx()->DrawPlane2d(plane, false, false, false);
+            Frame f;
+            ASSERT_TRUE(quenda.Vgs()->ReadFrame(f.rgba, f.width, f.height));
+            EXPECT_TRUE(near(f.at(100, 100), {200, 0, 0}, 2)) << frame << ": " << f.at(100, 100);
+            EXPECT_TRUE(near(present().at(100, 100), {0, 0, 200}, 2)) << frame;
+        }
+        quenda.H3d()->SetAntialias(false);
+    }
+}
+
 TEST_F(SceneDrawTest, GlobalAlphaFadesTheWholeFrame) {
     const uint32_t plane = quenda.Gfx()->CreatePlane2d(200, 200, 0, 0, 0.1f);
     quenda.Gfx()->SetMaterialPlane2d(plane, solidTexture("light.png", {200, 160, 100}), TEXMOD_NONE);

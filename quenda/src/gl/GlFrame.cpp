@@ -62,59 +62,58 @@ GlFrame::~GlFrame() {
 
 bool GlFrame::build(int samples) {
     release();
-    glGenFramebuffers(1, &sceneFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    if (samples > 0) {
-        glGenRenderbuffers(1, &sceneColor_);
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width_, height_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
-    } else {
-        sceneColor_ = colorTexture(width_, height_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
-    }
-    glGenRenderbuffers(1, &sceneDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width_, height_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool ok = true;
     if (samples > 0) {
-        glGenFramebuffers(1, &resolveFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-        resolveColor_ = colorTexture(width_, height_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
+        glGenFramebuffers(1, &scene_.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+        glGenRenderbuffers(1, &scene_.color);
+        glBindRenderbuffer(GL_RENDERBUFFER, scene_.color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width_, height_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scene_.color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    for (int i = 0; i < (samples > 0 ? 1 : 2); ++i) {
+        Target& t = pictures_[i];
+        glGenFramebuffers(1, &t.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        t.color = colorTexture(width_, height_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+        if (samples == 0) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
         ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
+    drawing_ = shown_ = 0;
     cleared_ = false;
     return ok;
 }
 
 void GlFrame::release() {
-    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
-    if (sceneColor_) {
-        if (resolveFbo_) {
-            glDeleteRenderbuffers(1, &sceneColor_);
-        } else {
-            glDeleteTextures(1, &sceneColor_);
-        }
+    if (scene_.fbo) glDeleteFramebuffers(1, &scene_.fbo);
+    if (scene_.color) glDeleteRenderbuffers(1, &scene_.color);
+    for (Target& t : pictures_) {
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        if (t.color) glDeleteTextures(1, &t.color);
+        t = Target();
     }
-    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
-    if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
-    if (resolveColor_) glDeleteTextures(1, &resolveColor_);
+    if (depth_) glDeleteRenderbuffers(1, &depth_);
     if (readFbo_) glDeleteFramebuffers(1, &readFbo_);
     if (readColor_) glDeleteTextures(1, &readColor_);
-    sceneFbo_ = sceneColor_ = sceneDepth_ = resolveFbo_ = resolveColor_ = readFbo_ = readColor_ = 0;
+    scene_ = Target();
+    depth_ = readFbo_ = readColor_ = 0;
 }
 
 void GlFrame::bindScene() {
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
     glViewport(0, 0, width_, height_);
     if (!cleared_) clear();
 }
 
 void GlFrame::clear() {
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
     glViewport(0, 0, width_, height_);
     const uint32_t rgb = clearColor_;
     glClearColor(((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1.0f);
@@ -149,7 +148,7 @@ void GlFrame::drawPass(const Pass& pass, GLuint source, int x, int y, int w, int
     glEnable(GL_DEPTH_TEST);
 }
 
-void GlFrame::finishToRead(float keep) {
+void GlFrame::finishToRead(GLuint source, float keep) {
     if (!readFbo_) {
         glGenFramebuffers(1, &readFbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, readFbo_);
@@ -158,17 +157,19 @@ void GlFrame::finishToRead(float keep) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, readFbo_);
     // The filter reads whole pixels, one to one.
-    drawPass(filter_ ? *filter_ : copy_, picture(), 0, 0, width_, height_, false, keep);
+    drawPass(filter_ ? *filter_ : copy_, source, 0, 0, width_, height_, false, keep);
 }
 
 void GlFrame::present(int windowWidth, int windowHeight, float keep) {
     // A frame nobody drew into is still the clear colour.
     if (!cleared_) clear();
-    if (resolveFbo_) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    const int shown = resolved() ? 0 : drawing_;
+    if (resolved()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, pictures_[0].fbo);
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    const GLuint picture = pictures_[shown].color;
     // Letterbox: the largest rectangle of the frame's aspect that fits.
     int w = windowWidth;
     int h = static_cast<int>(static_cast<long long>(windowWidth) * height_ / width_);
@@ -180,7 +181,7 @@ void GlFrame::present(int windowWidth, int windowHeight, float keep) {
     const int y = (windowHeight - h) / 2;
     const bool scaled = w != width_ || h != height_;
     // Filtered and scaled: filtered at the frame's size first.
-    if (filter_ && scaled) finishToRead(keep);
+    if (filter_ && scaled) finishToRead(picture, keep);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (w != windowWidth || h != windowHeight) {
         // Only the bars need it; the pass covers the rest.
@@ -191,15 +192,17 @@ void GlFrame::present(int windowWidth, int windowHeight, float keep) {
     if (filter_ && scaled) {
         drawPass(copy_, readColor_, x, y, w, h, true, 1.0f);
     } else {
-        drawPass(filter_ ? *filter_ : copy_, picture(), x, y, w, h, scaled, keep);
+        drawPass(filter_ ? *filter_ : copy_, picture, x, y, w, h, scaled, keep);
     }
     presentedKeep_ = keep;
+    shown_ = shown;
+    if (!resolved()) drawing_ = 1 - drawing_;
     cleared_ = false;
 }
 
 void GlFrame::read(std::vector<uint8_t>& rgba) {
     rgba.resize(static_cast<size_t>(width_) * height_ * 4);
-    finishToRead(presentedKeep_);
+    finishToRead(pictures_[shown_].color, presentedKeep_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     // GL's rows start at the bottom; ours at the top.
@@ -212,7 +215,7 @@ void GlFrame::read(std::vector<uint8_t>& rgba) {
         std::memcpy(a, b, row);
         std::memcpy(b, tmp.data(), row);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
 }
 
 }  // namespace quenda

@@ -17,6 +17,8 @@ enum class Antialiasing { Off, Multisample, Filter };
 // The frame everything is drawn into, at the configured screen size, and the
 // one pass that puts it on the window: resolved once, faded, antialiased by
 // the filter where that is the method, scaled with its aspect ratio kept.
+// Without multisampling two frames take turns, so that the one presented
+// last stays readable while the next is drawn.
 class GlFrame {
 public:
     GlFrame(int width, int height, Antialiasing method);
@@ -45,12 +47,19 @@ private:
         GLint frame, keep, texel;
     };
 
+    // A frame buffer and its colour image.
+    struct Target {
+        GLuint fbo = 0;
+        GLuint color = 0;
+    };
+
     bool build(int samples);
     void release();
-    // The finished frame: the resolved copy when multisampled.
-    GLuint picture() const { return resolveFbo_ ? resolveColor_ : sceneColor_; }
-    // The picture as presented, at the frame's size, into readColor_.
-    void finishToRead(float keep);
+    // Where drawing goes.
+    GLuint drawTarget() const { return resolved() ? scene_.fbo : pictures_[drawing_].fbo; }
+    bool resolved() const { return scene_.fbo != 0; }
+    // The picture as presented, from `source`, at the frame's size, into readColor_.
+    void finishToRead(GLuint source, float keep);
     // Draws `source` over the viewport of the bound frame buffer.
     void drawPass(const Pass& pass, GLuint source, int x, int y, int w, int h, bool linear, float keep);
 
@@ -60,11 +69,11 @@ private:
     uint32_t clearColor_ = 0;
     bool cleared_ = false;
     float presentedKeep_ = 1.0f;
-    GLuint sceneFbo_ = 0;
-    GLuint sceneColor_ = 0;  // a renderbuffer when multisampled, else the texture presented
-    GLuint sceneDepth_ = 0;
-    GLuint resolveFbo_ = 0;  // multisampling only
-    GLuint resolveColor_ = 0;
+    Target scene_;         // multisampled only: drawn into, resolved into pictures_[0]
+    Target pictures_[2];   // finished frames; without multisampling drawn into in turn
+    int drawing_ = 0;      // the picture drawn into, without multisampling
+    int shown_ = 0;        // the picture presented last
+    GLuint depth_ = 0;
     GLuint readFbo_ = 0;  // made when first needed
     GLuint readColor_ = 0;
     GLuint emptyVao_ = 0;
