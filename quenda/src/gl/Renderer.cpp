@@ -208,12 +208,9 @@ void Renderer::drawLight(Object3D& object, const TextureStore& textures, const D
     object.gl->bind();
     if (!lightElements_) glGenBuffers(1, &lightElements_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lightElements_);
-    const size_t bytes = lightIndices_.size() * sizeof(uint32_t);
-    if (lightIndices_.size() > lightCapacity_) {
-        lightCapacity_ = lightIndices_.size() * 2;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, lightCapacity_ * sizeof(uint32_t), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), lightIndices_.data());
+    if (lightIndices_.size() > lightCapacity_) lightCapacity_ = lightIndices_.size() * 2;
+    refillBuffer(GL_ELEMENT_ARRAY_BUFFER, lightCapacity_ * sizeof(uint32_t), lightIndices_.data(),
+                 lightIndices_.size() * sizeof(uint32_t), GL_STREAM_DRAW);
     p->use(state, model);
     glUniform3f(p->center, sphere.center.x, sphere.center.y, sphere.center.z);
     glUniform1f(p->radius, sphere.radius);
@@ -249,11 +246,10 @@ void Renderer::drawQuads(const ColoredVertex* vertices, size_t count, const Text
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo_);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-        glBufferData(GL_ARRAY_BUFFER, quadCapacity_ * 4 * sizeof(ColoredVertex), nullptr, GL_STREAM_DRAW);
     }
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, quads * 4 * sizeof(ColoredVertex), vertices);
+    refillBuffer(GL_ARRAY_BUFFER, quadCapacity_ * 4 * sizeof(ColoredVertex), vertices,
+                 quads * 4 * sizeof(ColoredVertex), GL_STREAM_DRAW);
     glVertexAttrib3f(1, 0.0f, 0.0f, -1.0f);
     const SurfaceProgram* p = surface(shaders::SurfaceVariant::of(operation, false, false, true));
     if (!p) return;
