@@ -1,17 +1,16 @@
 #include "core/Vestara.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "core/XFactory.h"
 #include "core/XGlobalTimeManager.h"
 #include "core/XOptions.h"
+#include "core/XShowClock.h"
 #include "quenda/Quenda.h"
 #include "resources/XSoundTrackResource.h"
 #include "script/VestaraTree.h"
-#include "script/XUtil.h"
 #include "script/XmlTree.h"
 #include "timeline/XEffect.h"
 #include "timeline/XInterval.h"
@@ -55,36 +54,7 @@ void Vestara::loadXOptions(const char* path) {
 
 void Vestara::loadXOptionsNoCreateWindow(const char* path) { readOptions(path); }
 
-void Vestara::processOptionsTree() {
-    XmlNode* root = optionsTree_ ? optionsTree_->getXmlTreeRoot() : nullptr;
-    XmlNode* options = root ? root->findNode("Options") : nullptr;
-    if (!options) return;
-    XOptions& o = *options_;
-    for (XmlNode* child : options->getChildren()) {
-        if (!child) quenda_->Debug()->ShowMessageAndExit("Error in optiones nodes", kCaption);
-        const std::string& name = child->getName();
-        if (name == "Screen") {
-            o.width = std::atoi(child->findElement("Width").c_str());
-            o.height = std::atoi(child->findElement("Height").c_str());
-            o.fullScreen = child->findElement("FullScreen") == "TRUE";
-            o.antialiasing = child->findElement("Antialiasing") == "TRUE";
-            o.bilinealFiltering = child->findElement("BilinealFiltering") == "TRUE";
-            o.clearColor = XUtil::hexStringToDword(child->findElement("ClearColor"), 6);
-            o.title = child->findElement("Title");
-        } else if (name == "XMem") {
-            o.heapSize = static_cast<int>(static_cast<uint32_t>(std::atoi(child->findElement("Init").c_str())) << 20);
-        } else if (name == "XFsf") {
-            o.fileCacheSize =
-                static_cast<int>(static_cast<uint32_t>(std::atoi(child->findElement("Init").c_str())) << 20);
-            const std::string pack = child->findElement("PackWyx");
-            if (!pack.empty()) o.packFile = pack;
-        } else if (name == "XO3d") {
-            o.objectSetting = std::atoi(child->findElement("Init").c_str());
-        } else if (name == "XOctreeAABB") {
-            o.octreeSetting = std::atoi(child->findElement("Init").c_str());
-        }
-    }
-}
+void Vestara::processOptionsTree() { options_->readOptions(optionsTree_ ? optionsTree_->getXmlTreeRoot() : nullptr); }
 
 void Vestara::loadVestaraTree(const char* path) {
     try {
@@ -113,29 +83,24 @@ void Vestara::drawIntervals(float time, const std::vector<XInterval*>& active) {
 void Vestara::playDemo() {
     std::vector<XInterval*> active;
     XLayerManager* layers = tree_->getXLayerManager();
-    uint32_t start = GetTickCount();
-    bool seek = false;
     CXKbd* keys = quenda_->Kbd();
-    XSoundTrackResource* music = tree_->getXSoundTrack();
-    if (music) music->play();
+    XShowClock clock(tree_->getXSoundTrack(), layers->getMaxTime());
+    clock.start();
+    bool seek = false;
     if (!keys->KeyState(VK_ESCAPE)) {
         for (;;) {
             if (!quenda_->StillAlive()) break;
             if (keys->KeyState(VK_RIGHT)) {
-                start -= 100;
+                clock.move(100);
                 seek = true;
             }
             if (keys->KeyState(VK_LEFT)) {
-                start += 100;
+                clock.move(-100);
                 seek = true;
             }
-            const uint32_t now = GetTickCount();
-            // Seeking back past the start stops at show time 0 instead of
-            // wrapping to the far end of the counter.
-            if (static_cast<int32_t>(now - start) < 0) start = now;
-            const float t = static_cast<float>(now - start) * 0.001f;
+            const float t = clock.now();
             if (seek) {
-                if (music) music->setTime(t);
+                clock.seekTo(t);
                 seek = false;
             }
             if (!(t < layers->getMaxTime())) break;
@@ -145,7 +110,7 @@ void Vestara::playDemo() {
             if (keys->KeyState(VK_ESCAPE)) break;
         }
     }
-    if (music) music->stop();
+    clock.stop();
 }
 
 void Vestara::renderFrame(float time) {
@@ -154,6 +119,10 @@ void Vestara::renderFrame(float time) {
     XSoundTrackResource* music = tree_->getXSoundTrack();
     if (std::fabs(time - lastFrameTime_) > 1.0f && music) music->setTime(time);
     lastFrameTime_ = time;
+    drawFrame(time);
+}
+
+void Vestara::drawFrame(float time) {
     tree_->getXLayerManager()->getActiveIntervalsNoClear(time, frameIntervals_);
     drawIntervals(time, frameIntervals_);
     tree_->getQuenda()->Vgs()->RenderScene(nullptr, nullptr, 0);

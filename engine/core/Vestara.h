@@ -33,6 +33,8 @@ public:
     void loadXOptionsNoCreateWindow(const char* path);
     XOptions* getXOptions() { return options_.get(); }
     VestaraTree* getVestaraTree() { return tree_.get(); }
+    // The engine root the player owns.
+    CQuenda* getQuenda() { return quenda_.get(); }
 
     void loadVestaraTree(const char* path);
     // Runs the show until its end, Escape or the window closing. Left and
@@ -40,6 +42,9 @@ public:
     void playDemo();
     // Draws one frame at `time` seconds of show time.
     void renderFrame(float time);
+    // Draws and presents the frame at `time` and nothing else: no event
+    // pump, the music left alone. For hosts that keep their own clock.
+    void drawFrame(float time);
 
 protected:
     void processOptionsTree();

@@ -1,11 +1,13 @@
 #include "core/XOptions.h"
 
+#include <cstdlib>
 #include <iomanip>
 #include <ostream>
 #include <vector>
 
 #include "quenda/Quenda.h"
 #include "script/XUtil.h"
+#include "script/XmlNode.h"
 #include "values/TemplateXConstant.h"
 #include "values/XConstantsManagerClass.h"
 
@@ -27,9 +29,41 @@ void XOptions::SetWindowHandle(HWND handle) {
     ownWindow = false;
 }
 
-void XOptions::SetXOptions(HINSTANCE instance, int showCommand) {
+void XOptions::registerScreenConstants() const {
     addScreenConstant("SCREEN_WIDTH", width);
     addScreenConstant("SCREEN_HEIGHT", height);
+}
+
+void XOptions::readOptions(XmlNode* document) {
+    XmlNode* options = document ? document->findNode("Options") : nullptr;
+    if (!options) return;
+    for (XmlNode* child : options->getChildren()) {
+        if (!child) quenda->Debug()->ShowMessageAndExit("Error in optiones nodes", "Vestara Error");
+        const std::string& name = child->getName();
+        if (name == "Screen") {
+            width = std::atoi(child->findElement("Width").c_str());
+            height = std::atoi(child->findElement("Height").c_str());
+            fullScreen = child->findElement("FullScreen") == "TRUE";
+            antialiasing = child->findElement("Antialiasing") == "TRUE";
+            bilinealFiltering = child->findElement("BilinealFiltering") == "TRUE";
+            clearColor = XUtil::hexStringToDword(child->findElement("ClearColor"), 6);
+            title = child->findElement("Title");
+        } else if (name == "XMem") {
+            heapSize = static_cast<int>(static_cast<uint32_t>(std::atoi(child->findElement("Init").c_str())) << 20);
+        } else if (name == "XFsf") {
+            fileCacheSize = static_cast<int>(static_cast<uint32_t>(std::atoi(child->findElement("Init").c_str())) << 20);
+            const std::string pack = child->findElement("PackWyx");
+            if (!pack.empty()) packFile = pack;
+        } else if (name == "XO3d") {
+            objectSetting = std::atoi(child->findElement("Init").c_str());
+        } else if (name == "XOctreeAABB") {
+            octreeSetting = std::atoi(child->findElement("Init").c_str());
+        }
+    }
+}
+
+void XOptions::SetXOptions(HINSTANCE instance, int showCommand) {
+    registerScreenConstants();
     quenda->Mem()->InitHeap(static_cast<uint32_t>(heapSize), 0);
     quenda->Vgs()->Init(instance, showCommand);
     quenda->Fsf()->Init(static_cast<uint32_t>(fileCacheSize));

@@ -7,6 +7,7 @@
 #include "quenda/Platform.h"
 
 class CQuenda;
+class XmlNode;
 
 // Screen and engine settings, read from options.xml and applied once by
 // SetXOptions. Hosts may change the public fields in between.
@@ -40,4 +41,11 @@ public:
     void SetXOptions(HINSTANCE instance, int showCommand);
     // Writes the options document (the packed file name is not written).
     void saveXML(std::ostream& os) const;
+    // Copies what the options document says (its root or any node above its
+    // Options element) into the fields; elements it does not have leave them.
+    // A child that is no element ends the process through the engine.
+    void readOptions(XmlNode* document);
+    // Registers SCREEN_WIDTH and SCREEN_HEIGHT as constants (again, after
+    // the constants were unloaded).
+    void registerScreenConstants() const;
 };

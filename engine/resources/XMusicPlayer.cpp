@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "quenda/Quenda.h"
+#include "quenda/Report.h"
 
 namespace {
 // Loop, soft ramps, wide stereo, notes cut when the position moves.
@@ -38,7 +39,7 @@ void XMusicPlayer::load(const std::string& path) {
     bool found = false;
     void* block = readFile(path, size, found);
     if (!found) {
-        std::fprintf(stderr, "AUDIO: cannot load \"%s\": the file does not exist\n", path.c_str());
+        quenda::reportf("AUDIO", "cannot load \"%s\": the file does not exist", path.c_str());
         return;
     }
     music_ = audio->MusicLoad(block, size, kModuleFlags);
@@ -56,8 +57,8 @@ void XMusicPlayer::load(const std::string& path) {
         return;
     }
     quenda_->Mem()->FreeMem(block, size);
-    std::fprintf(stderr, "AUDIO: cannot load \"%s\": neither a module nor a sound file (%s)\n", path.c_str(),
-                 audio->ErrorText().c_str());
+    quenda::reportf("AUDIO", "cannot load \"%s\": neither a module nor a sound file (%s)", path.c_str(),
+                    audio->ErrorText().c_str());
 }
 
 void XMusicPlayer::play() {
@@ -75,11 +76,28 @@ void XMusicPlayer::stop() {
 
 void XMusicPlayer::pause() { quenda_->Audio()->Pause(); }
 
-void XMusicPlayer::setTime(float seconds) {
+void XMusicPlayer::setTime(float seconds, bool resume) {
     if (kind_ == NONE) return;
     CXAudio* audio = quenda_->Audio();
     const XCHANNEL channel = getChannel();
-    audio->ChannelSetPosition(channel, audio->ChannelSeconds2Bytes(channel, seconds));
+    const uint64_t at = audio->ChannelSeconds2Bytes(channel, seconds);
+    audio->ChannelSetPosition(channel, at);
+    if (resume && !audio->ChannelIsPlaying(channel) && at < audio->ChannelGetLength(channel)) {
+        audio->ChannelPlay(channel, false);
+    }
+}
+
+void XMusicPlayer::stopAt(double mixed) {
+    if (kind_ != NONE) quenda_->Audio()->ChannelStopAt(getChannel(), mixed);
+}
+
+bool XMusicPlayer::listen(double& heard, double& mixed) const {
+    CXAudio* audio = quenda_->Audio();
+    if (kind_ == NONE || audio->GetDevice() != 1) return false;
+    const XCHANNEL channel = getChannel();
+    mixed = audio->ChannelGetMixedSeconds(channel);
+    heard = audio->ChannelGetHeardSeconds(channel);
+    return audio->ChannelIsPlaying(channel) || heard < mixed;
 }
 
 void XMusicPlayer::release() {

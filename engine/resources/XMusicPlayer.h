@@ -28,8 +28,19 @@ public:
     void play();
     void stop();
     void pause();
-    void setTime(float seconds);
+    // Moves the music to `seconds`. With `resume`, music that had played to
+    // its end plays again when the new time is inside it.
+    void setTime(float seconds, bool resume = false);
     void release();
+
+    // Where the listener is in the music, on a sound output: the seconds of
+    // it heard and mixed so far (both count on through loops and seeks; a
+    // change made now is heard once `heard` reaches `mixed`). False when no
+    // sound output plays it: no music, the silent output, or its end heard.
+    bool listen(double& heard, double& mixed) const;
+    // The music stops by itself once `mixed` seconds of it were mixed (as
+    // listen() counts them); negative: it plays on.
+    void stopAt(double mixed);
 
     Kind getKind() const { return kind_; }
     // The channel that plays, or 0.

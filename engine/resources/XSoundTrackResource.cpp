@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "quenda/Report.h"
 #include "resources/ResourceFactory.h"
 #include "script/XmlNode.h"
 
@@ -25,7 +26,7 @@ void XSoundTrackResource::saveXML(std::ostream& os) {
 
 void XSoundTrackResource::loadSoundTrack(const std::string& path) {
     if (!getQuenda()) {
-        std::fprintf(stderr, "AUDIO: cannot load \"%s\": the soundtrack has no engine\n", path.c_str());
+        quenda::reportf("AUDIO", "cannot load \"%s\": the soundtrack has no engine", path.c_str());
         return;
     }
     if (player_) player_->release();
@@ -52,8 +53,10 @@ void XSoundTrackResource::pause() {
     playing_ = false;
 }
 
+// Music that was started and has played to its end comes back when the
+// show is moved into it again.
 void XSoundTrackResource::setTime(float seconds) {
-    if (player_) player_->setTime(seconds);
+    if (player_) player_->setTime(seconds, playing_);
 }
 
 void XSoundTrackResource::unLoadResource() {

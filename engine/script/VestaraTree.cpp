@@ -71,6 +71,23 @@ void VestaraTree::loadVestaraFile(const char* path) {
     script_->loadXMLFromFile(file.c_str());
 }
 
+void VestaraTree::setScript(std::unique_ptr<XmlTree> script, const std::string& basePath) {
+    script_ = std::move(script);
+    basePath_ = basePath;
+}
+
+void VestaraTree::unloadShow() {
+    // Effects and intervals refer to resources: they go first.
+    layers_ = std::make_unique<XLayerManager>();
+    effects_->freeEfects();
+    resources_->unLoadResources();
+    curves_->freeCurves();
+    constants_->unLoadConstants();
+    soundTrack_ = nullptr;
+    loadingTexture_ = nullptr;
+    script_.reset();
+}
+
 XmlNode* VestaraTree::section(const char* name) const {
     if (!script_ || !script_->getXmlTreeRoot()) return nullptr;
     return script_->getXmlTreeRoot()->findNode(name);

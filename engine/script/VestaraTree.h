@@ -27,6 +27,13 @@ public:
 
     // Checks, parses and keeps the script; a missing file ends the process.
     void loadVestaraFile(const char* path);
+    // Keeps a script parsed elsewhere (from a packed show, say), whose files
+    // are found below `basePath`; the section loaders follow as after
+    // loadVestaraFile.
+    void setScript(std::unique_ptr<XmlTree> script, const std::string& basePath);
+    // Forgets the show: the timeline, and everything in the registries
+    // (constants included), so that another script can be loaded.
+    void unloadShow();
 
     // The section loaders, called in this order; each may use the names
     // that the ones before it created.

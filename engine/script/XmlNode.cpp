@@ -16,3 +16,10 @@ std::string XmlNode::findElement(const std::string& name) const {
     }
     return std::string();
 }
+
+const XmlNode* XmlNode::findChild(const std::string& name) const {
+    for (const XmlNode* child : children_) {
+        if (child && child->name_ == name) return child;
+    }
+    return nullptr;
+}

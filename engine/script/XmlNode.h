@@ -7,7 +7,7 @@
 class XmlNode {
 public:
     XmlNode() = default;
-    explicit XmlNode(std::string name) : name_(std::move(name)) {}
+    explicit XmlNode(std::string name, int line = 0) : name_(std::move(name)), line_(line) {}
 
     // The first node of that name in a depth-first, pre-order walk that
     // starts with this node itself; null if there is none.
@@ -19,11 +19,16 @@ public:
     const std::string& getName() const { return name_; }
     const std::string& getValue() const { return value_; }
     void setValue(std::string value) { value_ = std::move(value); }
+    // The line of the document the element starts on; 0 when not parsed.
+    int getLine() const { return line_; }
+    // The first direct child of that name, or null.
+    const XmlNode* findChild(const std::string& name) const;
     const std::vector<XmlNode*>& getChildren() const { return children_; }
     std::vector<XmlNode*>& getChildren() { return children_; }
 
 private:
     std::string name_;
+    int line_ = 0;
     std::vector<XmlNode*> children_;
     std::string value_;
 };

@@ -23,6 +23,7 @@ void XmlTree::loadXMLFromFile(const char* path) {
     const std::string file = CXXfs::NormalizePath(path);
     xmlDocPtr doc = xmlReadFile(file.c_str(), nullptr, kParseOptions);
     if (!doc) CXDebug::Fatal(kParseError, kCaption, -1);
+    fileName_ = file;
     convertXMLTree(xmlDocGetRootElement(doc));
     xmlFreeDoc(doc);
     xmlCleanupParser();
@@ -41,10 +42,27 @@ bool XmlTree::loadXMLFromStream(std::stringstream& text) {
     return true;
 }
 
+bool XmlTree::parse(const std::string& bytes, const std::string& name, std::string& error, int& line) {
+    xmlResetLastError();
+    xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), name.c_str(), nullptr,
+                                  kParseOptions | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES);
+    if (!doc) {
+        const xmlError* e = xmlGetLastError();
+        error = e && e->message ? e->message : "not a well-formed document";
+        while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+        line = e ? e->line : 0;
+        return false;
+    }
+    fileName_ = name;
+    convertXMLTree(xmlDocGetRootElement(doc));
+    xmlFreeDoc(doc);
+    return true;
+}
+
 void XmlTree::convertXMLTree(_xmlNode* node) {
     for (xmlNodePtr n = node; n; n = n->next) {
         if (n->type == XML_ELEMENT_NODE) {
-            foundNode(reinterpret_cast<const char*>(n->name));
+            foundNode(reinterpret_cast<const char*>(n->name), static_cast<int>(xmlGetLineNo(n)));
         } else if (n->type == XML_TEXT_NODE && !open_.empty()) {
             // The last text child decides the element's value.
             open_.back()->setValue(n->content ? reinterpret_cast<const char*>(n->content) : "");
@@ -54,21 +72,21 @@ void XmlTree::convertXMLTree(_xmlNode* node) {
     }
 }
 
-void XmlTree::foundNode(const std::string& name) {
+void XmlTree::foundNode(const std::string& name, int line) {
     if (!root_) {
-        root_ = new XmlNode(name);
+        root_ = new XmlNode(name, line);
         open_.push_back(root_);
         return;
     }
-    addChild(name, open_.empty() ? root_ : open_.back());
+    addChild(name, open_.empty() ? root_ : open_.back(), line);
 }
 
 void XmlTree::endNode() {
     if (!open_.empty()) open_.pop_back();
 }
 
-void XmlTree::addChild(std::string name, XmlNode* parent) {
-    XmlNode* child = new XmlNode(std::move(name));
+void XmlTree::addChild(std::string name, XmlNode* parent, int line) {
+    XmlNode* child = new XmlNode(std::move(name), line);
     parent->getChildren().push_back(child);
     open_.push_back(child);
 }

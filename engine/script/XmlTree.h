@@ -23,20 +23,27 @@ public:
     // Parses the stream's whole content; false (after the message) when it is
     // not well-formed.
     bool loadXMLFromStream(std::stringstream& text);
+    // Parses a document held in memory, `name` being where it came from.
+    // False when it is not well-formed, with what libxml2 said and the line
+    // in `error` and `line`; nothing is shown and the process goes on.
+    bool parse(const std::string& bytes, const std::string& name, std::string& error, int& line);
+    // Where the document came from: the file, or the name given to parse.
+    const std::string& getFileName() const { return fileName_; }
 
     // Converts the node, its following siblings and all their descendants.
     void convertXMLTree(_xmlNode* node);
     XmlNode* getXmlTreeRoot() const { return root_; }
 
-    void foundNode(const std::string& name);
+    void foundNode(const std::string& name, int line = 0);
     void endNode();
     // Destroys every node below `node` (the root when null).
     void freeTree(XmlNode* node = nullptr);
 
 protected:
-    void addChild(std::string name, XmlNode* parent);
+    void addChild(std::string name, XmlNode* parent, int line = 0);
 
 private:
     XmlNode* root_ = nullptr;
+    std::string fileName_;
     std::deque<XmlNode*> open_;
 };

@@ -10,7 +10,7 @@ CQuenda::CQuenda()
       xfs_(std::make_unique<CXXfs>(fsf_.get())),
       mth_(std::make_unique<CXMth>()),
       audio_(std::make_unique<CXAudio>(mem_.get())),
-      kbd_(std::make_unique<CXKbd>()),
+      kbd_(std::make_unique<CXKbd>(*device_)),
       vgs_(std::make_unique<CXVgs>(*device_)),
       h3d_(std::make_unique<CXH3d>(*device_, *xfs_)),
       o3d_(std::make_unique<CXO3d>(*device_, *xfs_)),

@@ -10,6 +10,8 @@
 
 namespace {
 
+thread_local int catching = 0;
+
 // A box needs a display; with none (or a driver that draws nowhere) stderr
 // is all the user gets.
 bool displayReachable() {
@@ -30,6 +32,9 @@ void show(const char* text, const char* caption) {
 
 }  // namespace
 
+CXDebug::Catching::Catching() { ++catching; }
+CXDebug::Catching::~Catching() { --catching; }
+
 void CXDebug::ShowMessageAndExit(const char* text, const char* caption) { Fatal(text, caption, 1); }
 
 void CXDebug::ShowMessage(const char* text, const char* caption) {
@@ -40,6 +45,7 @@ void CXDebug::ShowMessage(const char* text, const char* caption) {
 void CXDebug::Fatal(const char* text, const char* caption, int status) {
     // A fatal end is never reported as success.
     if (status == 0) status = 1;
+    if (catching > 0) throw Failure(text, caption);
     if (!quenda::seams::detail::handleMessage(text, caption, status)) show(text, caption);
     std::exit(status);
 }

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "Device.h"
 #include "SeamsDetail.h"
 #include "quenda/Platform.h"
 
@@ -37,6 +38,18 @@ SDL_Scancode scancodeOf(int vk) {
 }
 
 }  // namespace
+
+int CXKbd::KeyPressed(int vk) const {
+    bool down = false;
+    if (quenda::seams::detail::scriptedKey(vk, down)) {
+        bool before = false;
+        quenda::seams::detail::scriptedKeyBefore(vk, before);
+        return down && !before ? 1 : 0;
+    }
+    const SDL_Scancode code = scancodeOf(vk);
+    if (code == SDL_SCANCODE_UNKNOWN) return 0;
+    return device_.pressed(code) ? 1 : 0;
+}
 
 int CXKbd::KeyState(int vk) const {
     bool down = false;

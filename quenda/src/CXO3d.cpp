@@ -6,6 +6,7 @@
 
 #include "Device.h"
 #include "quenda/CXXfs.h"
+#include "quenda/Report.h"
 #include "quenda/Seams.h"
 #include "scene/MtlFile.h"
 #include "scene/ObjectLoader.h"
@@ -58,7 +59,7 @@ uint32_t CXO3d::LoadObject(const char* file) {
     std::string error;
     std::unique_ptr<Object3D> object = quenda::loadObjectFile(files_, path, textures, error);
     if (!object) {
-        std::fprintf(stderr, "OBJECT: cannot load \"%s\": %s\n", path.c_str(), error.c_str());
+        quenda::reportf("OBJECT", "cannot load \"%s\": %s", path.c_str(), error.c_str());
         return 0;
     }
     return objects_->add(std::move(object));
@@ -88,11 +89,11 @@ uint32_t CXO3d::LoadMaterials(uint32_t object, const char* file) {
     Object3D* o = objects_->find(object);
     std::vector<uint8_t> bytes;
     if (!files_.LoadFile(path.c_str(), bytes)) {
-        std::fprintf(stderr, "MATERIAL: cannot load \"%s\": the file is missing\n", path.c_str());
+        quenda::reportf("MATERIAL", "cannot load \"%s\": %s", path.c_str(), files_.LastError().c_str());
         return 0;
     }
     if (!o) {
-        std::fprintf(stderr, "MATERIAL: \"%s\" names no loaded object to apply to\n", path.c_str());
+        quenda::reportf("MATERIAL", "\"%s\" names no loaded object to apply to", path.c_str());
         return 0;
     }
     const std::vector<quenda::MtlMaterial> parsed = quenda::parseMtl(std::string(bytes.begin(), bytes.end()));
@@ -158,10 +159,14 @@ bool CXO3d::GetObjectPlacement(uint32_t object, Vector3* position, Vector3* angl
 void CXO3d::SetActualFrame(uint32_t object, uint32_t frame, float fraction) {
     quenda::seams::trace("CXO3d", "SetActualFrame", object, frame, fraction);
     Object3D* o = objects_->find(object);
-    if (!o || !o->skeleton) return;
+    if (!o) return;
     // The frame is taken as signed: a modifier may pass -1 as 4294967295.
     const double frames = static_cast<double>(static_cast<int32_t>(frame)) + fraction;
-    quenda::poseObject(*o, frames / 30.0);
+    if (o->keyframes) {
+        o->setKeyframe(frames);
+    } else if (o->skeleton) {
+        quenda::poseObject(*o, frames / 30.0);
+    }
 }
 
 void CXO3d::SetMaterialTextured(uint32_t object, uint32_t material, uint32_t operation, uint32_t texture0,
@@ -241,8 +246,18 @@ uint32_t CXO3d::GetNumberOfFaces(uint32_t object) const {
     return o ? static_cast<uint32_t>(o->faces.size()) : 0;
 }
 
-OVertex* CXO3d::GetVertexPointer(uint32_t object) {
+Object3D* CXO3d::takeArrays(uint32_t object) {
     Object3D* o = objects_->find(object);
+    if (o && o->keyframes) {
+        // Whoever holds the arrays may change them: from now on they are drawn.
+        o->poseArrays();
+        o->cpuArrays = true;
+    }
+    return o;
+}
+
+OVertex* CXO3d::GetVertexPointer(uint32_t object) {
+    Object3D* o = takeArrays(object);
     return o && !o->vertices.empty() ? o->vertices.data() : nullptr;
 }
 
@@ -252,12 +267,12 @@ OFace* CXO3d::GetFacesPointer(uint32_t object) {
 }
 
 OVertex* CXO3d::GetObjectNormalsPointer(uint32_t object) {
-    Object3D* o = objects_->find(object);
+    Object3D* o = takeArrays(object);
     return o && !o->normals.empty() ? o->normals.data() : nullptr;
 }
 
 void CXO3d::RefreshGeometry(uint32_t object) {
-    if (Object3D* o = objects_->find(object)) o->geometryChanged = true;
+    if (Object3D* o = takeArrays(object)) o->geometryChanged = true;
 }
 
 void CXO3d::SetVertexArray(uint32_t object, const OVertex* vertices, uint32_t count) {
@@ -267,6 +282,9 @@ void CXO3d::SetVertexArray(uint32_t object, const OVertex* vertices, uint32_t co
     o->vertices.assign(vertices, vertices + count);
     // The animation poses the old vertices; the new array stands on its own.
     o->skeleton.reset();
+    o->keyframes.reset();
+    o->poseInArrays = true;
+    o->cpuArrays = false;
     o->restVertices.clear();
     o->restNormals.clear();
     o->vertexNode.clear();

@@ -74,4 +74,10 @@ bool CXVgs::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) const
 
 bool CXVgs::HasWindow() const { return device_.hasWindow(); }
 
+void CXVgs::SetWindowTitle(const char* title) { device_.setTitle(title); }
+
+void CXVgs::SetFullScreen(bool on) { device_.setFullScreen(on); }
+
+bool CXVgs::IsFullScreen() const { return device_.fullScreen(); }
+
 uint32_t CXVgs::FramesPresented() const { return device_.framesPresented(); }

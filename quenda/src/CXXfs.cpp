@@ -1,14 +1,20 @@
 #include "quenda/CXXfs.h"
 
+#include <dirent.h>
 #include <physfs.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 
+#include "files/ZipDirectory.h"
 #include "quenda/CXFsf.h"
+#include "quenda/Report.h"
 #include "quenda/Seams.h"
 
 namespace {
@@ -18,8 +24,8 @@ int physfsUsers = 0;
 
 bool acquirePhysfs() {
     if (physfsUsers == 0 && !PHYSFS_init(nullptr)) {
-        std::fprintf(stderr, "XFS: cannot start the packed file system: %s\n",
-                     PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()));
+        quenda::reportf("XFS", "cannot start the packed file system: %s",
+                        PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()));
         return false;
     }
     ++physfsUsers;
@@ -30,16 +36,114 @@ void releasePhysfs() {
     if (physfsUsers > 0 && --physfsUsers == 0) PHYSFS_deinit();
 }
 
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The archive's side of the file system: names relative to its root.
+struct Archive {
+    static bool isFile(const std::string& name) {
+        PHYSFS_Stat st;
+        return PHYSFS_stat(name.c_str(), &st) && st.filetype == PHYSFS_FILETYPE_REGULAR;
+    }
+    static bool isFolder(const std::string& name) {
+        PHYSFS_Stat st;
+        return name.empty() || (PHYSFS_stat(name.c_str(), &st) && st.filetype == PHYSFS_FILETYPE_DIRECTORY);
+    }
+    static std::vector<std::string> list(const std::string& folder) {
+        std::vector<std::string> names;
+        PHYSFS_enumerate(
+            folder.c_str(),
+            [](void* data, const char*, const char* name) {
+                static_cast<std::vector<std::string>*>(data)->push_back(name);
+                return PHYSFS_ENUM_OK;
+            },
+            &names);
+        return names;
+    }
+};
+
+// The real file system, relative to the working folder.
+struct Disk {
+    static bool isFile(const std::string& name) {
+        struct stat st;
+        return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+    static bool isFolder(const std::string& name) {
+        struct stat st;
+        return name.empty() || (stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    }
+    static std::vector<std::string> list(const std::string& folder) {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(folder.empty() ? "." : folder.c_str())) {
+            while (const dirent* e = readdir(d)) {
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+            }
+            closedir(d);
+        }
+        return names;
+    }
+};
+
+// The name under which `path` exists when its folders or file are spelled
+// in another letter case, matched folder by folder (the exact spelling
+// first, then the others in order); empty for none.
+template <class Side>
+std::string matchCase(const std::vector<std::string>& parts, size_t i, const std::string& current, bool wantFile) {
+    if (i == parts.size()) return current;
+    const bool last = i + 1 == parts.size();
+    const auto fits = [&](const std::string& name) {
+        return last && wantFile ? Side::isFile(name) : Side::isFolder(name);
+    };
+    const std::string exact = join(current, parts[i]);
+    if (fits(exact)) {
+        const std::string found = matchCase<Side>(parts, i + 1, exact, wantFile);
+        if (!found.empty()) return found;
+    }
+    if (parts[i] == "." || parts[i] == "..") return std::string();
+    std::vector<std::string> names = Side::list(current);
+    std::sort(names.begin(), names.end());
+    const std::string wanted = lower(parts[i]);
+    for (const std::string& name : names) {
+        if (name == parts[i] || lower(name) != wanted || !fits(join(current, name))) continue;
+        const std::string found = matchCase<Side>(parts, i + 1, join(current, name), wantFile);
+        if (!found.empty()) return found;
+    }
+    return std::string();
+}
+
+template <class Side>
+std::string matchCase(const std::string& path, bool wantFile) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        if (slash > start) parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    if (parts.empty()) return std::string();
+    return matchCase<Side>(parts, 0, !path.empty() && path[0] == '/' ? "/" : "", wantFile);
+}
+
+// The name of a relative path inside the archive.
+std::string innerName(const std::string& path) {
+    if (path.empty() || path[0] == '/') return std::string();
+    std::string inner = path;
+    while (inner.compare(0, 2, "./") == 0) inner.erase(0, 2);
+    return inner;
+}
+
 }  // namespace
 
 CXXfs::CXXfs(CXFsf* cache) : cache_(cache) {}
 
-CXXfs::~CXXfs() {
-    if (!master_.empty()) {
-        PHYSFS_unmount(master_.c_str());
-        releasePhysfs();
-    }
-}
+CXXfs::~CXXfs() { unmount(); }
 
 std::string CXXfs::NormalizePath(const char* name) {
     std::string path = name ? name : "";
@@ -49,45 +153,111 @@ std::string CXXfs::NormalizePath(const char* name) {
     return path;
 }
 
+void CXXfs::unmount() {
+    if (master_.empty()) return;
+    PHYSFS_unmount(master_.c_str());
+    releasePhysfs();
+    master_.clear();
+    directory_.reset();
+}
+
 bool CXXfs::OpenMasterFile(const char* name) {
     quenda::seams::trace("CXXfs", "OpenMasterFile", name ? name : "");
     const std::string path = NormalizePath(name);
     char resolved[PATH_MAX];
     if (!realpath(path.c_str(), resolved)) {
-        std::fprintf(stderr, "XFS: cannot open the packed file \"%s\": it does not exist\n", path.c_str());
+        quenda::reportf("XFS", "cannot open the packed file \"%s\": it does not exist", path.c_str());
         return false;
     }
-    if (!master_.empty()) {
-        PHYSFS_unmount(master_.c_str());
-        releasePhysfs();
-        master_.clear();
-    }
+    unmount();
     if (!acquirePhysfs()) return false;
+    auto directory = std::make_unique<quenda::ZipDirectory>();
+    const quenda::ZipDirectory::State state = directory->read(resolved);
     if (!PHYSFS_mount(resolved, "/", 0)) {
-        std::fprintf(stderr, "XFS: cannot open the packed file \"%s\": %s\n", path.c_str(),
-                     PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()));
+        // The archive library names few faults ("unsupported"); the directory tells which.
+        const std::string why = state != quenda::ZipDirectory::State::Readable
+                                    ? quenda::ZipDirectory::describe(state)
+                                    : std::string("the archive library refuses it: ") +
+                                          PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
+        quenda::reportf("XFS", "cannot open the packed file \"%s\": %s", path.c_str(), why.c_str());
         releasePhysfs();
         return false;
     }
     master_ = resolved;
+    masterName_ = path;
+    // Another kind of archive that the library mounts has no zip checksums to check.
+    if (state == quenda::ZipDirectory::State::Readable) directory_ = std::move(directory);
     if (cache_) cache_->Clear();
     return true;
 }
 
-bool CXXfs::readFromArchive(const std::string& path, std::vector<uint8_t>& out) const {
-    if (master_.empty() || path.empty() || path[0] == '/') return false;
-    std::string inner = path;
-    while (inner.compare(0, 2, "./") == 0) inner.erase(0, 2);
+CXXfs::Found CXXfs::find(const std::string& path) {
+    const std::string inner = master_.empty() ? std::string() : innerName(path);
+    if (!inner.empty() && Archive::isFile(inner)) return Found{Where::Archive, inner};
+    if (!path.empty() && Disk::isFile(path)) return Found{Where::Disk, path};
+    Found found;
+    if (!inner.empty()) {
+        const std::string name = matchCase<Archive>(inner, true);
+        if (!name.empty()) found = Found{Where::Archive, name};
+    }
+    if (found.where == Where::Nowhere) {
+        const std::string name = matchCase<Disk>(path, true);
+        if (!name.empty()) found = Found{Where::Disk, name};
+    }
+    if (found.where != Where::Nowhere && warned_.insert(path).second) {
+        quenda::reportf("XFS", "\"%s\" differs in letter case from the file \"%s\"%s; using that file", path.c_str(),
+                        found.name.c_str(), found.where == Where::Archive ? " in the packed file" : "");
+    }
+    return found;
+}
+
+bool CXXfs::Exists(const char* name) { return find(NormalizePath(name)).where != Where::Nowhere; }
+
+std::vector<std::string> CXXfs::ListFolder(const char* folder) const {
+    std::string path = NormalizePath(folder);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    std::vector<std::string> names;
+    const std::string inner = master_.empty() ? std::string() : innerName(path);
+    if (!master_.empty() && (!inner.empty() || path.empty())) {
+        const std::string real = Archive::isFolder(inner) ? inner : matchCase<Archive>(inner, false);
+        if (!real.empty() || inner.empty()) {
+            for (const std::string& n : Archive::list(real)) {
+                if (Archive::isFile(join(real, n))) names.push_back(n);
+            }
+        }
+    }
+    const std::string real = Disk::isFolder(path) ? path : matchCase<Disk>(path, false);
+    if (!real.empty() || path.empty()) {
+        for (const std::string& n : Disk::list(real)) {
+            if (Disk::isFile(join(real, n))) names.push_back(n);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+bool CXXfs::readFromArchive(const std::string& inner, std::vector<uint8_t>& out) {
+    const auto damaged = [&](const std::string& why) {
+        lastError_ = "it is damaged in the packed file \"" + masterName_ + "\" (" + why + ")";
+        return false;
+    };
     PHYSFS_File* file = PHYSFS_openRead(inner.c_str());
-    if (!file) return false;
+    if (!file) return damaged(PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()));
     const PHYSFS_sint64 length = PHYSFS_fileLength(file);
     bool ok = length >= 0;
     if (ok) {
         out.resize(static_cast<size_t>(length));
         ok = PHYSFS_readBytes(file, out.data(), static_cast<PHYSFS_uint64>(length)) == length;
     }
+    const std::string readError = ok ? std::string() : PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
     PHYSFS_close(file);
-    return ok;
+    if (!ok) return damaged(readError);
+    uint32_t crc = 0;
+    if (directory_ && directory_->crcOf(inner, crc) && quenda::zipCrc(out.data(), out.size()) != crc) {
+        return damaged("its checksum does not match");
+    }
+    return true;
 }
 
 bool CXXfs::readFromDisk(const std::string& path, std::vector<uint8_t>& out) {
@@ -103,13 +273,24 @@ bool CXXfs::readFromDisk(const std::string& path, std::vector<uint8_t>& out) {
 
 bool CXXfs::LoadFile(const char* name, std::vector<uint8_t>& out) {
     const std::string path = NormalizePath(name);
+    lastError_.clear();
     if (cache_) {
         if (const std::vector<uint8_t>* cached = cache_->Find(path)) {
             out = *cached;
             return true;
         }
     }
-    if (!readFromArchive(path, out) && !readFromDisk(path, out)) {
+    const Found found = find(path);
+    bool ok = false;
+    if (found.where == Where::Archive) {
+        ok = readFromArchive(found.name, out);
+    } else if (found.where == Where::Disk) {
+        ok = readFromDisk(found.name, out);
+        if (!ok) lastError_ = "the file cannot be read";
+    } else {
+        lastError_ = "the file is missing";
+    }
+    if (!ok) {
         out.clear();
         return false;
     }

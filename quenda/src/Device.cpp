@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -110,8 +111,10 @@ bool Device::open(int width, int height, const char* title, const void* foreignW
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    // A refused swap interval only means frames are not paced by the display.
-    if (vsync) SDL_GL_SetSwapInterval(1);
+    // Frames follow the display: adaptive vsync where the driver has it (a late
+    // frame tears instead of waiting a whole refresh), else plain vsync. A
+    // refused swap interval only means frames are not paced by the display.
+    if (vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     width_ = width;
     height_ = height;
     closed_ = false;
@@ -203,11 +206,29 @@ bool Device::readFrame(std::vector<uint8_t>& rgba) {
     return true;
 }
 
+void Device::setTitle(const char* title) {
+    if (window_ && ownsWindow_) SDL_SetWindowTitle(window_, title ? title : "");
+}
+
+void Device::setFullScreen(bool on) {
+    if (!window_ || !ownsWindow_) return;
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!on) SDL_SetWindowSize(window_, width_, height_);
+}
+
+bool Device::fullScreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 bool Device::pump() {
     seams::detail::notePump();
+    std::fill(std::begin(pressed_), std::end(pressed_), false);
     if (!videoStarted_) return !closed_;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.scancode < kScancodes) {
+            pressed_[event.key.keysym.scancode] = true;
+        }
         if (event.type == SDL_QUIT) closed_ = true;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE && window_ &&
             event.window.windowID == SDL_GetWindowID(window_)) {

@@ -98,6 +98,14 @@ public:
 
     // Pumps events; false once the window was closed.
     bool pump();
+    // The key (an SDL scancode) went down during the last pump.
+    bool pressed(int scancode) const { return scancode >= 0 && scancode < kScancodes && pressed_[scancode]; }
+
+    void setTitle(const char* title);
+    // Full screen as the desktop's resolution, the frame scaled in; or back
+    // to a window of the frame's size.
+    void setFullScreen(bool on);
+    bool fullScreen() const;
 
 private:
     void rebuildFrame();
@@ -110,6 +118,8 @@ private:
     void* context_ = nullptr;
     bool ownsWindow_ = true;
     bool closed_ = false;
+    static constexpr int kScancodes = 512;
+    bool pressed_[kScancodes] = {};
     bool videoStarted_ = false;
     int width_ = 0;
     int height_ = 0;

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL_timer.h>
 
+#include <chrono>
+
 #include "SeamsDetail.h"
 
 uint32_t GetTickCount() {
@@ -9,3 +11,15 @@ uint32_t GetTickCount() {
     if (quenda::seams::detail::fakeTicks(now)) return now;
     return SDL_GetTicks();
 }
+
+namespace quenda {
+
+uint64_t TickMicros() {
+    uint64_t now = 0;
+    if (seams::detail::fakeMicros(now)) return now;
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+}  // namespace quenda

@@ -2,7 +2,9 @@
 // offscreen driver, so no message box can wait for a click.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "Files.h"
 #include "Process.h"
@@ -29,6 +31,34 @@ TEST(DemoProgram, PlaysTheBundledShowAndExitsCleanly) {
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_EQ(r.err.find("AUDIO:"), std::string::npos) << "the show's music loads: " << r.err;
+}
+
+// The music drives the clock and stops where the show ends: the sound output
+// (SDL's disk driver, writing what it plays) holds exactly as much music as
+// the show is long, however long a frame takes.
+TEST(DemoProgram, PlaysAsMuchMusicAsTheShowIsLong) {
+    TempDir dir;
+    std::filesystem::copy_file(fixturePath("shows/sample/options.xml"), dir.file("options.xml"));
+    std::filesystem::create_directories(dir.file("music"));
+    std::filesystem::copy_file(fixturePath("shows/sample/music/sample.xm"), dir.file("music/sample.xm"));
+    dir.write("script/demo.zrk",
+              "<ZRK><Resources><SoundTrack><Name>M</Name><FileName>music\\sample.xm</FileName></SoundTrack>"
+              "</Resources><Effects><Effect><Name>E</Name><Resource>M</Resource></Effect></Effects>"
+              "<Layers><Layer><Order>0</Order><Intervals><Interval><Start>0</Start><End>3</End><Effect>E</Effect>"
+              "</Interval></Intervals></Layer></Layers></ZRK>");
+    std::map<std::string, std::string> env = kNoDisplay;
+    env["SDL_AUDIODRIVER"] = "disk";
+    env["SDL_DISKAUDIOFILE"] = dir.file("out.raw");
+    const ProcessResult r = runProgram(programPath("Demo"), {}, dir.path(), env, 120);
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    const std::string raw = readFile(dir.file("out.raw"));
+    std::vector<float> out(raw.size() / sizeof(float));
+    std::memcpy(out.data(), raw.data(), out.size() * sizeof(float));
+    const auto sounds = [&](size_t i) { return out[2 * i] != 0.0f || out[2 * i + 1] != 0.0f; };
+    size_t first = 0, last = out.size() / 2;
+    while (first < last && !sounds(first)) ++first;
+    while (last > first && !sounds(last - 1)) --last;
+    EXPECT_NEAR(static_cast<double>(last - first) / 44100, 3.0, 1024.0 / 44100);
 }
 
 TEST(DemoProgram, AnUnknownElementEndsTheRunWithItsName) {

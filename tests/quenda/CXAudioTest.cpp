@@ -2,9 +2,12 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Audio.h"
+#include "XmWriter.h"
 #include "quenda/CXAudio.h"
 #include "quenda/CXMem.h"
 #include "quenda/Seams.h"
@@ -157,6 +160,101 @@ TEST_F(RenderTest, AStreamAtAnotherRateKeepsItsPitchAndLength) {
     EXPECT_FALSE(audio.ChannelIsPlaying(channel)) << "the end stops the channel";
     EXPECT_EQ(firstSound(rest, framesIn(1.0) + 2), rest.size() / 2) << "silence after the end";
     EXPECT_NEAR(seconds(audio, channel), 2.0, 0.0002);
+}
+
+// Distortion and noise of a pure tone after resampling: the power of what is
+// not the tone, against the tone's, in dB; and the tone's frequency.
+struct ToneFit {
+    double hz = 0;
+    double distortionDb = 0;
+};
+ToneFit fitTone(const Frames& f, double hz) {
+    const size_t n = f.size() / 2;
+    double s = 0, c = 0;
+    for (size_t i = 0; i < n; ++i) {
+        s += f[2 * i] * std::sin(2 * M_PI * hz * i / kRate);
+        c += f[2 * i] * std::cos(2 * M_PI * hz * i / kRate);
+    }
+    s *= 2.0 / n;
+    c *= 2.0 / n;
+    double rest = 0, tone = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double fit = s * std::sin(2 * M_PI * hz * i / kRate) + c * std::cos(2 * M_PI * hz * i / kRate);
+        tone += fit * fit;
+        rest += (f[2 * i] - fit) * (f[2 * i] - fit);
+    }
+    // Rising zero crossings, placed between samples, give the frequency.
+    double first = -1, last = -1;
+    int rises = 0;
+    for (size_t i = 1; i < n; ++i) {
+        if (f[2 * (i - 1)] < 0 && f[2 * i] >= 0) {
+            const double at = (i - 1) + f[2 * (i - 1)] / (f[2 * (i - 1)] - f[2 * i]);
+            if (first < 0) first = at; else ++rises;
+            last = at;
+        }
+    }
+    return {rises * kRate / (last - first), 10 * std::log10(rest / tone)};
+}
+
+// Sound at 48 kHz played at 44.1 kHz: tones keep their frequency and come out
+// clean; a tone the lower rate cannot carry is filtered out, not folded back.
+TEST_F(RenderTest, ToneAt48kHzKeepTheirFrequencyAndStayClean) {
+    for (const double hz : {1000.0, 12000.0}) {
+        SCOPED_TRACE(hz);
+        const XCHANNEL channel = load(audio, mem, toneFile(2.0, 48000, 2, hz, 0.5, SF_FORMAT_FLOAT), false);
+        ASSERT_NE(channel, 0u) << audio.ErrorText();
+        play(channel);
+        render(0.1);
+        const ToneFit fit = fitTone(render(1.0), hz);
+        EXPECT_NEAR(fit.hz, hz, hz * 1e-5);
+        EXPECT_LT(fit.distortionDb, -80) << "noise and distortion against the tone";
+        audio.ChannelFree(channel);
+    }
+    const XCHANNEL high = load(audio, mem, toneFile(2.0, 48000, 2, 23000, 0.5, SF_FORMAT_FLOAT), false);
+    play(high);
+    render(0.1);
+    const Frames out = render(1.0);
+    double power = 0;
+    for (float v : out) power += v * v;
+    const double db = 10 * std::log10(power / out.size() / (0.5 * 0.5 / 2));
+    EXPECT_LT(db, -60) << "what is left of a 23 kHz tone, against the tone";
+}
+
+// Eight channels of one full square wave, in step: far louder than a sample
+// can hold.
+std::string loudModule() {
+    music::Song song;
+    song.channels = 8;
+    music::Instrument square;
+    square.name = "square";
+    for (int i = 0; i < 64; ++i) square.sample.push_back(i < 32 ? 32767 : -32768);
+    square.loopLength = 64;
+    song.instruments.push_back(square);
+    music::Pattern pattern(64, 8);
+    for (int c = 0; c < 8; ++c) pattern.at(0, c) = {music::note("C-4"), 1, 0x50, 0, 0};
+    song.patterns.push_back(pattern);
+    song.order = {0};
+    const std::vector<uint8_t> bytes = music::writeXm(song);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(RenderTest, ALoudMixNeverLeavesTheSampleRange) {
+    const std::string module = loudModule();
+    const Frames raw = decodeModule(module, 0.5);
+    ASSERT_GT(*std::max_element(raw.begin(), raw.end()), 1.0f) << "the module is loud";
+    const XCHANNEL loud = audio.MusicLoad(module.data(), static_cast<uint32_t>(module.size()), 0);
+    // And a stream that peaks at 1.5 on top.
+    const XCHANNEL other = load(audio, mem, toneFile(1.0, 44100, 2, 220, 1.5, SF_FORMAT_FLOAT), false);
+    ASSERT_TRUE(loud && other) << audio.ErrorText();
+    play(loud);
+    const Frames alone = render(0.5);
+    audio.ChannelPlay(other, false);
+    const Frames both = render(0.5);
+    for (const Frames* out : {&alone, &both}) {
+        const auto [low, high] = std::minmax_element(out->begin(), out->end());
+        EXPECT_EQ(*low, -1.0f);
+        EXPECT_EQ(*high, 1.0f);
+    }
 }
 
 TEST_F(RenderTest, ALoopingModuleGoesOnAtItsStartAndAnotherStopsAtItsEnd) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "GlTest.h"
+#include "ModelFiles.h"
 #include "quenda/Seams.h"
 
 namespace {
@@ -134,6 +135,70 @@ TEST_F(SceneDrawTest, AnAnimatedObjectMovesBetweenFrames) {
     const OVertex* v = quenda.O3d()->GetVertexPointer(crystal);
     for (uint32_t i = 0; i < quenda.O3d()->GetNumberVertex(crystal); ++i) top = std::max(top, v[i].y);
     EXPECT_NEAR(top, 18.0f, 0.01f);
+}
+
+// Where the lit pixels of a frame are, on average; x -1 when none is.
+struct Centre {
+    double x = -1, y = -1;
+};
+
+Centre litCentre(const Frame& f) {
+    double sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < f.height; ++y) {
+        for (int x = 0; x < f.width; ++x) {
+            if (f.brightness(x, y) < 60) continue;
+            sx += x;
+            sy += y;
+            ++n;
+        }
+    }
+    return n ? Centre{sx / n, sy / n} : Centre{};
+}
+
+TEST_F(SceneDrawTest, KeyframesAreBlendedOnTheGpuAndOnTheArraysOnceAModifierTakesThem) {
+    // A textured square of side 20 that crosses the view from x = -30 to
+    // x = 30 over a thousand frames.
+    KeyframedMesh square;
+    square.name = "s_square";
+    square.texture = "red.png";
+    square.uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    square.triangles = {{0, 1, 2}, {0, 2, 3}};
+    for (int f = 0; f < 1000; ++f) {
+        const float x = -30.0f + 60.0f * f / 999.0f;
+        square.frames.push_back({{x - 10, -10, 0}, {x + 10, -10, 0}, {x + 10, 10, 0}, {x - 10, 10, 0}});
+    }
+    solidTexture("red.png", {220, 30, 30});
+    const uint32_t object = quenda.O3d()->LoadObject(dir.write("square.md3", md3File("square", {square})).c_str());
+    ASSERT_NE(object, 0u);
+    const auto draw = [&](uint32_t frame, float fraction) {
+        quenda.O3d()->SetActualFrame(object, frame, fraction);
+        quenda.O3d()->DrawAllObject(object, DRAW_TEXTURED | DRAW_LIT);
+        return present();
+    };
+    const Frame first = draw(0, 0), middle = draw(499, 0.5f), last = draw(999, 0), quarter = draw(999, 0.25f),
+                wrapped = draw(999, 0.5f);
+    EXPECT_TRUE(near(middle.at(100, 100), {220, 30, 30}, 12)) << "textured: " << middle.at(100, 100);
+    const double step = 30 / 57.735 * 100;  // 30 units at 100 from the eye, 57.7 to half the view
+    EXPECT_NEAR(std::abs(litCentre(first).x - 100), step, 2);
+    EXPECT_NEAR(litCentre(middle).x, 100, 2) << "half-way between frames 499 and 500";
+    EXPECT_NEAR(litCentre(last).x - 100, 100 - litCentre(first).x, 2) << "the other side";
+    EXPECT_NEAR(litCentre(quarter).x - 100, (litCentre(last).x - 100) / 2, 2) << "a quarter of the way back";
+    EXPECT_NEAR(litCentre(wrapped).x, 100, 2) << "the last frame blends into the first";
+
+    // A geometry modifier takes the arrays: they hold the pose, and what it
+    // writes into them is drawn, until the next frame is set.
+    quenda.O3d()->SetActualFrame(object, 499, 0.5f);
+    OVertex* v = quenda.O3d()->GetVertexPointer(object);
+    for (uint32_t i = 0; i < quenda.O3d()->GetNumberVertex(object); ++i) {
+        EXPECT_NEAR(v[i].x, i == 0 || i == 3 ? -10 : 10, 0.05) << i;
+        v[i].y += 20;
+    }
+    quenda.O3d()->RefreshGeometry(object);
+    quenda.O3d()->DrawAllObject(object, DRAW_TEXTURED | DRAW_LIT);
+    const Frame raised = present();
+    EXPECT_NEAR(litCentre(raised).x, 100, 2);
+    EXPECT_NEAR(std::abs(litCentre(raised).y - litCentre(middle).y), 20 / 57.735 * 100, 2);
+    EXPECT_NEAR(litCentre(draw(999, 0)).x, litCentre(last).x, 1);
 }
 
 TEST_F(SceneDrawTest, AnOctreeDrawsOnlyWhatIsInView) {

@@ -11,6 +11,9 @@
 #include <thread>
 
 #include "Registries.h"
+#include "quenda/Ticks.h"
+
+#include <sys/stat.h>
 
 std::string sampleModule() { return readFile(fixturePath("shows/sample/music/sample.xm")); }
 
@@ -46,12 +49,13 @@ sf_count_t bufferWrite(const void* in, sf_count_t count, void* user) {
 sf_count_t bufferTell(void* user) { return static_cast<Buffer*>(user)->at; }
 SF_VIRTUAL_IO bufferIo = {bufferLength, bufferSeek, bufferRead, bufferWrite, bufferTell};
 
-std::string writeSound(int format, int rate, int channels, const std::vector<float>& samples) {
+std::string writeSound(int format, int rate, int channels, const std::vector<float>& samples,
+                       int subformat = SF_FORMAT_PCM_16) {
     Buffer out;
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
-    info.format = format | (format == SF_FORMAT_OGG ? SF_FORMAT_VORBIS : SF_FORMAT_PCM_16);
+    info.format = format | (format == SF_FORMAT_OGG ? SF_FORMAT_VORBIS : subformat);
     SNDFILE* file = sf_open_virtual(&bufferIo, SFM_WRITE, &info, &out);
     if (!file) throw std::runtime_error(std::string("cannot write a sound file: ") + sf_strerror(nullptr));
     sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size() / channels));
@@ -79,13 +83,30 @@ std::string soundFile(int format, double seconds, int rate, int channels) {
     return writeSound(format, rate, channels, samples);
 }
 
-std::string toneFile(double seconds, int rate, int channels, double hz) {
+std::string toneFile(double seconds, int rate, int channels, double hz, double amplitude, int subformat) {
     const size_t n = framesIn(seconds, rate);
     std::vector<float> samples(n * static_cast<size_t>(channels));
     for (size_t i = 0; i < n; ++i) {
-        for (int c = 0; c < channels; ++c) samples[i * channels + c] = static_cast<float>(0.5 * std::sin(2 * M_PI * hz * i / rate));
+        for (int c = 0; c < channels; ++c) {
+            samples[i * channels + c] = static_cast<float>(amplitude * std::sin(2 * M_PI * hz * i / rate));
+        }
     }
-    return writeSound(SF_FORMAT_WAV, rate, channels, samples);
+    return writeSound(SF_FORMAT_WAV, rate, channels, samples, subformat);
+}
+
+std::string rampFile(double seconds) {
+    const size_t n = framesIn(seconds);
+    std::vector<float> samples(2 * n);
+    for (size_t i = 0; i < n; ++i) {
+        samples[2 * i] = static_cast<float>((i + 1) % 32768) / 32768.0f;
+        samples[2 * i + 1] = static_cast<float>((i + 1) / 32768) / 32768.0f;
+    }
+    return writeSound(SF_FORMAT_FLAC, kRate, 2, samples);
+}
+
+long rampFrame(const Frames& f, size_t i) {
+    if (2 * i + 1 >= f.size()) return -1;
+    return std::lround(f[2 * i] * 32768.0f) + 32768 * std::lround(f[2 * i + 1] * 32768.0f) - 1;
 }
 
 std::string oggFile(double seconds) { return soundFile(SF_FORMAT_OGG, seconds); }
@@ -134,11 +155,11 @@ EnvOverride::~EnvOverride() {
     }
 }
 
-// 2 ms a buffer of 1024 frames: about ten times real time.
-DiskCapture::DiskCapture()
+// 2 ms a buffer of 1024 frames (23.2 ms of sound): about ten times real time.
+DiskCapture::DiskCapture(int delayMs)
     : driver_("SDL_AUDIODRIVER", "disk"),
       file_("SDL_DISKAUDIOFILE", dir_.file("out.raw")),
-      delay_("SDL_DISKAUDIODELAY", "2") {}
+      delay_("SDL_DISKAUDIODELAY", std::to_string(delayMs)) {}
 
 Frames DiskCapture::frames() const {
     const std::string raw = readFile(dir_.file("out.raw"));
@@ -146,6 +167,29 @@ Frames DiskCapture::frames() const {
     std::memcpy(out.data(), raw.data(), out.size() * sizeof(float));
     out.resize(out.size() / 2 * 2);
     return out;
+}
+
+FileGrowth::FileGrowth(std::string path) : path_(std::move(path)) {
+    steps_.reserve(1 << 16);
+    thread_ = std::thread([this] {
+        uint64_t last = 0;
+        while (running_) {
+            struct stat st {};
+            if (::stat(path_.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) != last) {
+                last = static_cast<uint64_t>(st.st_size);
+                steps_.push_back({quenda::TickMicros(), last});
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+}
+
+FileGrowth::~FileGrowth() { stop(); }
+
+const std::vector<FileGrowth::Step>& FileGrowth::stop() {
+    running_ = false;
+    if (thread_.joinable()) thread_.join();
+    return steps_;
 }
 
 bool waitFor(const std::function<bool()>& done) {

@@ -3,7 +3,9 @@
 // and SDL's disk driver capturing the output.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,8 +25,17 @@ std::string sampleModule();
 // one place only. `format` is a libsndfile major format, e.g. SF_FORMAT_OGG.
 std::string soundFile(int format, double seconds, int rate = kRate, int channels = 2);
 std::string oggFile(double seconds);
-// A sine of `hz` in every channel, as 16-bit WAV.
-std::string toneFile(double seconds, int rate, int channels, double hz);
+// A sine of `hz` at `amplitude` in every channel, as WAV of `subformat`
+// (a libsndfile subformat: SF_FORMAT_PCM_16, SF_FORMAT_FLOAT...).
+std::string toneFile(double seconds, int rate, int channels, double hz, double amplitude = 0.5,
+                     int subformat = 0x0002);
+
+// Music that tells where it is: stereo FLAC at 44.1 kHz whose frame i holds
+// i + 1 (left: the low 15 bits, right: the rest, each over 32768), so that
+// any frame an output plays names the frame of the music it came from.
+std::string rampFile(double seconds);
+// The music frame that frame `i` of a played `f` came from; -1 for silence.
+long rampFrame(const Frames& f, size_t i);
 
 // What the libraries themselves decode: the module with its default
 // settings from the start, the sound file whole.
@@ -46,15 +57,16 @@ private:
 };
 
 // While it lives, SDL's disk driver is the audio output and writes what it
-// plays to a file, at most a few milliseconds per buffer.
+// plays to a file, waiting `delayMs` after each buffer of 1024 frames.
 class DiskCapture {
 public:
-    DiskCapture();
+    explicit DiskCapture(int delayMs = 2);
     DiskCapture(const DiskCapture&) = delete;
     DiskCapture& operator=(const DiskCapture&) = delete;
 
     // The file's frames; read it once the output is closed.
     Frames frames() const;
+    std::string path() const { return dir_.file("out.raw"); }
 
 private:
     TempDir dir_;
@@ -69,6 +81,29 @@ public:
 
 private:
     EnvOverride driver_;
+};
+
+// Notes when a file grows, and to what size, from a thread of its own that
+// looks every 100 microseconds (times by quenda::TickMicros).
+class FileGrowth {
+public:
+    struct Step {
+        uint64_t micros;
+        uint64_t bytes;
+    };
+    explicit FileGrowth(std::string path);
+    ~FileGrowth();
+    FileGrowth(const FileGrowth&) = delete;
+    FileGrowth& operator=(const FileGrowth&) = delete;
+
+    // Stops looking; what it saw, in order.
+    const std::vector<Step>& stop();
+
+private:
+    std::string path_;
+    std::vector<Step> steps_;
+    std::atomic<bool> running_{true};
+    std::thread thread_;
 };
 
 // Polls `done` until it holds, for at most a minute of wall time.

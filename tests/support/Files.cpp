@@ -33,6 +33,15 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
+WorkingFolder::WorkingFolder(const std::string& folder) : previous_(fs::current_path().string()) {
+    fs::current_path(folder);
+}
+
+WorkingFolder::~WorkingFolder() {
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+}
+
 namespace {
 
 uint32_t crc32(const std::string& data) {

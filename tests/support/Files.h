@@ -21,6 +21,19 @@ private:
 
 std::string readFile(const std::string& path);
 
+// The working folder of the process, set for a scope: the show's root, from
+// which relative names are found.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& folder);
+    ~WorkingFolder();
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::string previous_;
+};
+
 // A zip archive of stored (uncompressed) entries.
 class ZipWriter {
 public:

@@ -17,8 +17,6 @@ std::string programPath(const std::string& name) { return std::string(VESTARA_BI
 RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
                                const std::string& cwd, const std::map<std::string, std::string>& env)
     : outputDir_(std::make_unique<TempDir>()) {
-    // Children built with the sanitizers get the same leak suppressions.
-    const std::string suppressions = outputDir_->write("lsan.supp", systemLeakSuppressions());
     const std::string outFile = outputDir_->file("stdout");
     const std::string errFile = outputDir_->file("stderr");
     pid_ = fork();
@@ -31,7 +29,8 @@ RunningProgram::RunningProgram(const std::string& program, const std::vector<std
     dup2(out, 1);
     dup2(err, 2);
     if (chdir(cwd.c_str()) != 0) _exit(127);
-    setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
+    // Children built with the sanitizers get the same leak suppressions.
+    setenv("LSAN_OPTIONS", (std::string("suppressions=") + leakSuppressionsFile()).c_str(), 1);
     for (const auto& kv : env) {
         if (kv.second.empty()) {
             unsetenv(kv.first.c_str());

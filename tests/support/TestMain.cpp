@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 
-#include "Sanitizers.h"
-
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);

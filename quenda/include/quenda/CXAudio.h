@@ -92,6 +92,19 @@ public:
     // The channel's length in bytes (a looping module: its first pass).
     uint64_t ChannelGetLength(XCHANNEL channel) const;
 
+    // Seconds of the channel's music that the listener has heard since it was
+    // loaded, counting on through loops and seeks and stopping where it
+    // stops. On a sound output: what was mixed, less what the output still
+    // holds (its buffer and its device's latency), moved on smoothly between
+    // buffers, never backward. On the silent output: what was played.
+    double ChannelGetHeardSeconds(XCHANNEL channel);
+    // Seconds of the channel's music mixed so far: a change made now is heard
+    // once ChannelGetHeardSeconds reaches this.
+    double ChannelGetMixedSeconds(XCHANNEL channel);
+    // The channel stops by itself, to the frame, once ChannelGetMixedSeconds
+    // would pass `mixedSeconds`; a negative value takes the stop away.
+    bool ChannelStopAt(XCHANNEL channel, double mixedSeconds);
+
     // Why the last call that failed did so, as a code and as text.
     XAudioError ErrorGetCode() const { return error_; }
     const std::string& ErrorText() const { return errorText_; }

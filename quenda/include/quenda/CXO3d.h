@@ -15,7 +15,8 @@ class HandlePool;
 struct MaterialSet;
 }  // namespace quenda
 
-// 3D objects: loaded from files (OBJ, 3DS, glTF, FBX ... through Assimp),
+// 3D objects: loaded from files (OBJ, 3DS, glTF, FBX ... through Assimp;
+// MD2 and MD3 with all their keyframes),
 // duplicated, boxes; their materials, place, animation and drawing.
 class CXO3d {
 public:
@@ -50,8 +51,10 @@ public:
     // 512 units to a turn; z is applied first, then y, then x.
     void SetObjectAngles(uint32_t object, float x, float y, float z);
     bool GetObjectPlacement(uint32_t object, Vector3* position, Vector3* angles) const;
-    // The pose of the file's first animation at `frame` + `fraction`, with
-    // 30 frames to a second; beyond the animation's end it starts again.
+    // Vertex keyframes (MD2, MD3): `frame` and the next one, blended by
+    // `fraction`. Other files: the pose of their first animation (nodes,
+    // skins, morph targets) at `frame` + `fraction`, with 30 frames to a
+    // second. Beyond the last frame the animation starts again.
     void SetActualFrame(uint32_t object, uint32_t frame, float fraction);
 
     // The textures (t0, t1 and the bump texture t2) and operation of a slot.
@@ -76,6 +79,8 @@ public:
 
     uint32_t GetNumberVertex(uint32_t object) const;
     uint32_t GetNumberOfFaces(uint32_t object) const;
+    // The arrays of the pose the object stands in; the object is drawn from
+    // them from then on.
     OVertex* GetVertexPointer(uint32_t object);
     OFace* GetFacesPointer(uint32_t object);
     OVertex* GetObjectNormalsPointer(uint32_t object);
@@ -90,6 +95,7 @@ public:
 
 private:
     uint32_t loadTexture(const std::string& path);
+    quenda::Object3D* takeArrays(uint32_t object);
     void draw(uint32_t object, uint32_t flags, bool wire);
 
     quenda::Device& device_;

@@ -40,6 +40,12 @@ public:
     bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
 
     bool HasWindow() const;
+    // The title of a window of its own.
+    void SetWindowTitle(const char* title);
+    // Full screen (the desktop's resolution, the frame scaled in), or a
+    // window of the frame's size.
+    void SetFullScreen(bool on);
+    bool IsFullScreen() const;
     uint32_t FramesPresented() const;
     int ShowCommand() const { return showCommand_; }
 

@@ -1,16 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 class CXFsf;
+namespace quenda {
+class ZipDirectory;
+}
 
 // File handle of CXXfs; 0 is the invalid file.
 using XFILE = uint32_t;
 
 // Files for the engine: a packed master file (a zip archive) mounted over the
 // real file system. Names may use backslashes; they are separators here too.
+// A name that misses in its exact letter case finds the file that matches it
+// in another case, folder by folder, with one warning per file.
 class CXXfs {
 public:
     explicit CXXfs(CXFsf* cache);
@@ -18,7 +25,8 @@ public:
     CXXfs(const CXXfs&) = delete;
     CXXfs& operator=(const CXXfs&) = delete;
 
-    // Mounts the archive; false (with one line on stderr) when it cannot.
+    // Mounts the archive; false (with one line on stderr saying what is
+    // wrong with it) when it cannot.
     bool OpenMasterFile(const char* name);
     // Looks in the archive first, then in the real file system. A missing
     // file opens as the invalid file 0: its size is 0 and reads return nothing.
@@ -28,8 +36,16 @@ public:
     uint32_t ReadFile(XFILE file, void* buffer, uint32_t size);
     void CloseFile(XFILE file);
 
-    // The whole file in one call; false when it is missing.
+    // The whole file in one call; false when it is missing or damaged, with
+    // the reason in LastError. An entry of the archive that is damaged is
+    // never replaced by a file of the same name on disk.
     bool LoadFile(const char* name, std::vector<uint8_t>& out);
+    // Why the last LoadFile failed, as the end of a message line.
+    const std::string& LastError() const { return lastError_; }
+    // True when the file is there, in the archive or on disk.
+    bool Exists(const char* name);
+    // The names of the files in a folder, from the archive and the disk.
+    std::vector<std::string> ListFolder(const char* folder) const;
 
     bool HasMasterFile() const { return !master_.empty(); }
 
@@ -42,10 +58,21 @@ private:
         size_t position = 0;
         bool open = false;
     };
-    bool readFromArchive(const std::string& path, std::vector<uint8_t>& out) const;
+    enum class Where { Nowhere, Archive, Disk };
+    struct Found {
+        Where where = Where::Nowhere;
+        std::string name;  // as the archive or the disk spells it
+    };
+    Found find(const std::string& path);
+    bool readFromArchive(const std::string& inner, std::vector<uint8_t>& out);
     static bool readFromDisk(const std::string& path, std::vector<uint8_t>& out);
+    void unmount();
 
     CXFsf* cache_;
-    std::string master_;
+    std::string master_;      // the archive's real path
+    std::string masterName_;  // as the show names it, for messages
+    std::unique_ptr<quenda::ZipDirectory> directory_;
     std::vector<OpenedFile> files_;  // handle h is files_[h - 1]
+    std::set<std::string> warned_;   // names already reported in another case
+    std::string lastError_;
 };

@@ -43,5 +43,6 @@ enum : int {
     VK_INSERT = 45,
     VK_DELETE = 46,
     VK_F1 = 112,
+    VK_F11 = 122,
     VK_F12 = 123,
 };

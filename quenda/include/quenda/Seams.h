@@ -34,10 +34,23 @@ void throwOnFatal();
 const std::vector<std::string>& messages();
 
 // Fake clock: GetTickCount returns `start`, moved on by `msPerPump` at every
-// event pump (CQuenda::StillAlive) and by advanceClock.
+// event pump (CQuenda::StillAlive) and by advanceClock. TickMicros follows it.
 void useFakeClock(uint32_t start, uint32_t msPerPump);
 void advanceClock(uint32_t ms);
 void useRealClock();
+
+// Paced sound output: while on, the default sound output (device 1) is one
+// that takes the mix at `speed` times the nominal rate by TickMicros, a
+// buffer of 1024 frames at a time, as a sound card whose clock runs fast or
+// slow would. It hears with no latency beyond its buffer and keeps every
+// frame it took, taken from `startMicros` on at that pace.
+struct PacedAudio {
+    double speed = 0;
+    uint64_t startMicros = 0;
+    std::vector<float> frames;  // interleaved stereo
+};
+void usePacedAudio(double speed);
+const PacedAudio& pacedAudio();
 
 // Scripted keys: CXKbd::KeyState asks the script, given the key and the number
 // of event pumps so far, instead of the keyboard.

@@ -6,11 +6,15 @@
 
 #include "Mixer.h"
 #include "ModuleDecoder.h"
+#include "PacedOutput.h"
 #include "SdlOutput.h"
+#include "SeamsDetail.h"
 #include "SilentOutput.h"
 #include "StreamDecoder.h"
 #include "quenda/CXMem.h"
+#include "quenda/Report.h"
 #include "quenda/Seams.h"
+#include "quenda/Ticks.h"
 
 using quenda::seams::trace;
 
@@ -66,12 +70,14 @@ bool CXAudio::Init(int device, uint32_t freq, uint32_t flags) {
     if (freq != XAUDIO_RATE) return fail(XAUDIO_ERROR_FREQ, "the mix runs at 44100 Hz, not " + std::to_string(freq));
     if (device == device_) return true;
     std::unique_ptr<quenda::AudioOutput> next;
-    if (device == 1) {
+    if (device == 1 && quenda::seams::detail::pacedAudio()) {
+        next = std::make_unique<quenda::PacedOutput>(*mixer_, *quenda::seams::detail::pacedAudio());
+    } else if (device == 1) {
         auto sound = std::make_unique<quenda::SdlOutput>(*mixer_);
         std::string why;
         if (!sound->open(why)) {
             if (!outputFailureTold_) {
-                std::fprintf(stderr, "AUDIO: no sound output (%s); the music plays silent\n", why.c_str());
+                quenda::reportf("AUDIO", "no sound output (%s); the music plays silent", why.c_str());
                 outputFailureTold_ = true;
             }
             return fail(XAUDIO_ERROR_DEVICE, why);
@@ -216,6 +222,33 @@ double CXAudio::ChannelBytes2Seconds(XCHANNEL channel, uint64_t bytes) const {
 uint64_t CXAudio::ChannelGetLength(XCHANNEL channel) const {
     const quenda::Channel* c = mixer_->find(channel);
     return c ? c->length() * XAUDIO_FRAME_BYTES : 0;
+}
+
+double CXAudio::ChannelGetHeardSeconds(XCHANNEL channel) {
+    Hold hold(output_.get());
+    quenda::Channel* c = mixer_->find(channel);
+    if (!c) {
+        fail(XAUDIO_ERROR_HANDLE, "no channel " + std::to_string(channel));
+        return 0;
+    }
+    // The silent output has no buffers: what it played is heard at once.
+    const double frames = device_ == 1 ? mixer_->heard(*c, quenda::TickMicros()) : static_cast<double>(c->mixed());
+    return frames / XAUDIO_RATE;
+}
+
+double CXAudio::ChannelGetMixedSeconds(XCHANNEL channel) {
+    Hold hold(output_.get());
+    const quenda::Channel* c = mixer_->find(channel);
+    return c ? static_cast<double>(c->mixed()) / XAUDIO_RATE : 0.0;
+}
+
+bool CXAudio::ChannelStopAt(XCHANNEL channel, double mixedSeconds) {
+    trace("CXAudio", "ChannelStopAt", channel, mixedSeconds);
+    Hold hold(output_.get());
+    quenda::Channel* c = mixer_->find(channel);
+    if (!c) return fail(XAUDIO_ERROR_HANDLE, "no channel " + std::to_string(channel));
+    c->stopAt(mixedSeconds < 0 ? UINT64_MAX : static_cast<uint64_t>(std::llround(mixedSeconds * XAUDIO_RATE)));
+    return true;
 }
 
 void CXAudio::Lock() {

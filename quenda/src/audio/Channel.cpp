@@ -54,12 +54,19 @@ size_t Channel::render(float* stereo, size_t frames) {
 void Channel::mixInto(float* out, size_t frames, float gain) {
     if (!playing_) return;
     catchUp();
+    if (mixed_ + frames >= stopAt_) {
+        // Only up to where it was told to stop.
+        frames = static_cast<size_t>(stopAt_ > mixed_ ? stopAt_ - mixed_ : 0);
+        playing_ = false;
+    }
     for (size_t done = 0; done < frames;) {
         const size_t want = std::min(kDecodeChunk, frames - done);
         const size_t got = render(scratch_, want);
         float* to = out + 2 * done;
         for (size_t i = 0; i < 2 * got; ++i) to[i] += scratch_[i] * gain;
         done += got;
+        mixed_ += got;
+        slotFrames_[slot_] += static_cast<uint32_t>(got);
         if (got < want) {
             playing_ = false;
             atEnd_ = true;
@@ -70,6 +77,7 @@ void Channel::mixInto(float* out, size_t frames, float gain) {
 
 void Channel::advance(uint64_t frames) {
     if (!playing_ || frames == 0) return;
+    mixed_ += frames;
     const double exact = static_cast<double>(frames) * rate() / XAUDIO_RATE + advanceRemainder_;
     const uint64_t whole = static_cast<uint64_t>(exact);
     advanceRemainder_ = exact - static_cast<double>(whole);

@@ -1,6 +1,7 @@
 // One piece of music in the mixer: its decoder, whether it plays, and where.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "MusicDecoder.h"
@@ -8,6 +9,9 @@
 #include "quenda/CXAudio.h"
 
 namespace quenda {
+
+// Buffers of the output whose start the mixer remembers.
+constexpr int kBufferStamps = 4;
 
 class Channel {
 public:
@@ -34,6 +38,23 @@ public:
     uint64_t position() const;
     void setPosition(uint64_t frame);
 
+    // Frames at the mix rate it has played since it was made: it counts on
+    // through loops and seeks.
+    uint64_t mixed() const { return mixed_; }
+    // The mixer begins its buffer `slot`: mixed() now, and what mixInto
+    // plays of it.
+    void beginBuffer(int slot) {
+        slot_ = slot;
+        slotMixed_[slot] = mixed_;
+        slotFrames_[slot] = 0;
+    }
+    uint64_t slotMixed(int slot) const { return slotMixed_[slot]; }
+    uint32_t slotFrames(int slot) const { return slotFrames_[slot]; }
+    // It stops by itself once mixed() reaches `frames` (UINT64_MAX: never).
+    void stopAt(uint64_t frames) { stopAt_ = frames; }
+    // The most the listener was told to have heard, which never goes back.
+    double& heardSoFar() { return heard_; }
+
     // Adds `frames` frames at the mix rate, times `gain`, to `out`; a channel
     // that reaches its end stops there.
     void mixInto(float* out, size_t frames, float gain);
@@ -57,6 +78,12 @@ private:
     bool behind_ = false;  // the decoder is not where position() says
     uint64_t advanced_ = 0;
     double advanceRemainder_ = 0;
+    uint64_t mixed_ = 0;
+    uint64_t stopAt_ = UINT64_MAX;
+    int slot_ = 0;
+    uint64_t slotMixed_[kBufferStamps] = {};
+    uint32_t slotFrames_[kBufferStamps] = {};
+    double heard_ = 0;
     float scratch_[kDecodeChunk * 2] = {};
 };
 

@@ -1,58 +1,54 @@
 #include "Resampler.h"
 
-#include <cstring>
+#include <samplerate.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "quenda/Report.h"
 
 namespace quenda {
 
-void Resampler::reset(uint64_t sourceFrame) {
-    phase_ = 0;
-    std::memset(history_, 0, sizeof history_);
-    blockFrames_ = blockAt_ = 0;
-    base_ = sourceFrame;
-    pulled_ = 0;
-    pads_ = 0;
+Resampler::Resampler(uint32_t from, uint32_t to) : from_(from), to_(to) {
+    int error = 0;
+    state_ = src_callback_new(pull, SRC_SINC_MEDIUM_QUALITY, 2, &error, this);
+    if (!state_) quenda::reportf("AUDIO", "no resampler (%s); the music stays silent", src_strerror(error));
 }
 
-bool Resampler::pull(MusicDecoder& source, float* frame) {
-    if (blockAt_ == blockFrames_ && pads_ == 0) {
-        blockFrames_ = source.read(block_, kDecodeChunk);
-        blockAt_ = 0;
-    }
-    ++pulled_;
-    if (blockAt_ < blockFrames_) {
-        frame[0] = block_[2 * blockAt_];
-        frame[1] = block_[2 * blockAt_ + 1];
-        ++blockAt_;
-        return true;
-    }
-    frame[0] = frame[1] = 0;
-    ++pads_;
-    return false;
+Resampler::~Resampler() {
+    if (state_) src_delete(state_);
+}
+
+void Resampler::reset(uint64_t sourceFrame) {
+    if (state_) src_reset(state_);
+    base_ = sourceFrame;
+    produced_ = 0;
+    ended_ = false;
+}
+
+long Resampler::pull(void* self, float** data) {
+    auto* r = static_cast<Resampler*>(self);
+    *data = r->block_;
+    if (r->ended_ || !r->source_) return 0;
+    const size_t got = r->source_->read(r->block_, kDecodeChunk);
+    if (got == 0) r->ended_ = true;
+    return static_cast<long>(got);
 }
 
 size_t Resampler::produce(MusicDecoder& source, float* stereo, size_t frames) {
-    if (pulled_ == 0) {
-        for (int i = 1; i < 4; ++i) pull(source, history_[i]);
-    }
-    for (size_t i = 0; i < frames; ++i) {
-        // The frame the output stands at is past the end.
-        if (pads_ >= 3) return i;
-        const float x = static_cast<float>(phase_);
-        for (int c = 0; c < 2; ++c) {
-            const float y0 = history_[0][c], y1 = history_[1][c], y2 = history_[2][c], y3 = history_[3][c];
-            const float c1 = 0.5f * (y2 - y0);
-            const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
-            const float c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
-            stereo[2 * i + c] = ((c3 * x + c2) * x + c1) * x + y1;
-        }
-        phase_ += step_;
-        while (phase_ >= 1.0) {
-            phase_ -= 1.0;
-            std::memmove(history_[0], history_[1], sizeof history_[0] * 3);
-            pull(source, history_[3]);
-        }
-    }
-    return frames;
+    if (!state_) return 0;
+    source_ = &source;
+    const long got = src_callback_read(state_, static_cast<double>(to_) / from_, static_cast<long>(frames), stereo);
+    source_ = nullptr;
+    if (got <= 0) return 0;
+    produced_ += static_cast<uint64_t>(got);
+    return static_cast<size_t>(got);
+}
+
+// The converter's output is aligned with its input: output frame n stands at
+// source frame n x from / to.
+uint64_t Resampler::position() const {
+    return base_ + static_cast<uint64_t>(std::llround(static_cast<double>(produced_) * from_ / to_));
 }
 
 }  // namespace quenda

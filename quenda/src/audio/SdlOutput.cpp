@@ -21,11 +21,18 @@ bool SdlOutput::open(std::string& error) {
     want.callback = fill;
     want.userdata = &mixer_;
     // No changes allowed: SDL converts to what the device takes.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    SDL_AudioSpec got{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
     if (device_ == 0) {
         error = SDL_GetError();
         return false;
     }
+    // SDL does not tell how much its device holds beyond the buffer being
+    // filled. Its sound card drivers keep about one more buffer queued; the
+    // disk and dummy drivers take each buffer as it is filled.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const bool takesAtOnce = driver && (SDL_strcmp(driver, "disk") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    mixer_.setLatency(takesAtOnce ? 0u : got.samples);
     return true;
 }
 
@@ -35,8 +42,7 @@ SdlOutput::~SdlOutput() {
 }
 
 void SDLCALL SdlOutput::fill(void* mixer, Uint8* stream, int bytes) {
-    static_cast<Mixer*>(mixer)->mix(reinterpret_cast<float*>(stream),
-                                    static_cast<size_t>(bytes) / XAUDIO_FRAME_BYTES);
+    static_cast<Mixer*>(mixer)->mix(reinterpret_cast<float*>(stream), static_cast<size_t>(bytes) / XAUDIO_FRAME_BYTES);
 }
 
 }  // namespace quenda

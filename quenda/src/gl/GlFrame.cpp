@@ -7,6 +7,8 @@
 
 #include "gl/Shaders.h"
 
+#include "quenda/Report.h"
+
 namespace quenda {
 namespace {
 
@@ -47,7 +49,7 @@ GlFrame::Pass::Pass(bool filter)
 
 GlFrame::GlFrame(int width, int height, Antialiasing method) : width_(width), height_(height), method_(method) {
     if (!build(method == Antialiasing::Multisample ? kSamples : 0) && method == Antialiasing::Multisample) {
-        std::fprintf(stderr, "GL: %dx multisampling is not available, drawing without it\n", kSamples);
+        quenda::reportf("GL", "%dx multisampling is not available, drawing without it", kSamples);
         method_ = Antialiasing::Off;
         build(0);
     }

@@ -25,6 +25,8 @@ GlMesh::GlMesh() {
 }
 
 GlMesh::~GlMesh() {
+    if (framePositions_) glDeleteBuffers(1, &framePositions_);
+    if (frameNormals_) glDeleteBuffers(1, &frameNormals_);
     glDeleteBuffers(1, &positions_);
     glDeleteBuffers(1, &normals_);
     glDeleteBuffers(1, &texCoords_);
@@ -53,12 +55,63 @@ void sortedIndices(const Object3D& object, const std::vector<uint32_t>& faces, s
     }
 }
 
+void GlMesh::bindKeyframes(const Object3D& object) {
+    const Keyframes& frames = *object.keyframes;
+    if (!framePositions_) {
+        glGenBuffers(1, &framePositions_);
+        glGenBuffers(1, &frameNormals_);
+        glBindBuffer(GL_ARRAY_BUFFER, framePositions_);
+        glBufferData(GL_ARRAY_BUFFER, frames.positions.size() * sizeof(OVertex), frames.positions.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, frameNormals_);
+        glBufferData(GL_ARRAY_BUFFER, frames.normals.size() * sizeof(OVertex), frames.normals.data(), GL_STATIC_DRAW);
+    }
+    const auto offset = [&](uint32_t frame) {
+        return reinterpret_cast<void*>(static_cast<uintptr_t>(frame) * frames.vertices * sizeof(OVertex));
+    };
+    glBindBuffer(GL_ARRAY_BUFFER, framePositions_);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(OVertex), offset(object.pose.from));
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(OVertex), offset(object.pose.to));
+    glBindBuffer(GL_ARRAY_BUFFER, frameNormals_);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(OVertex), offset(object.pose.from));
+    glVertexAttribPointer(5, 3, GL_FLOAT, GL_FALSE, sizeof(OVertex), offset(object.pose.to));
+    if (!framesBound_) {
+        glEnableVertexAttribArray(4);
+        glEnableVertexAttribArray(5);
+        framesBound_ = true;
+    }
+    blend_ = object.pose.blend;
+}
+
+void GlMesh::bindArrays() {
+    glBindBuffer(GL_ARRAY_BUFFER, positions_);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(OVertex), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, normals_);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(OVertex), nullptr);
+    glDisableVertexAttribArray(4);
+    glDisableVertexAttribArray(5);
+    framesBound_ = false;
+    blend_ = 0.0f;
+}
+
 void GlMesh::update(Object3D& object) {
+    const bool keyframed = object.keyframes && !object.cpuArrays;
+    if (keyframed || framesBound_) {
+        glBindVertexArray(vao_);
+        if (keyframed) {
+            bindKeyframes(object);
+        } else {
+            // The CPU arrays took over from the keyframes: upload them all.
+            bindArrays();
+            object.geometryChanged = true;
+            vertexCapacity_ = 0;
+        }
+    }
     if (!object.geometryChanged && !object.topologyChanged) return;
     glBindVertexArray(vao_);
     const size_t count = object.vertices.size();
     const bool grow = count != vertexCapacity_;
-    if (object.geometryChanged || object.topologyChanged) {
+    if (!keyframed) {
         const size_t bytes = count * sizeof(OVertex);
         glBindBuffer(GL_ARRAY_BUFFER, positions_);
         refillBuffer(GL_ARRAY_BUFFER, bytes, object.vertices.data(), bytes, GL_DYNAMIC_DRAW);

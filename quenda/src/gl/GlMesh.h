@@ -11,7 +11,9 @@ namespace quenda {
 struct Object3D;
 
 // The GL buffers of one object: positions, normals and texture coordinates
-// per vertex, and the faces sorted by material slot.
+// per vertex, and the faces sorted by material slot. An object with
+// keyframes has all its frames uploaded once; a draw points the attributes
+// at two frames, and the vertex shader blends them.
 class GlMesh {
 public:
     struct Range {
@@ -28,6 +30,8 @@ public:
     // Uploads what the object marked as changed.
     void update(Object3D& object);
     void bind() const { glBindVertexArray(vao_); }
+    // The share of the next keyframe in what is drawn; 0 without keyframes.
+    float blend() const { return blend_; }
     GLuint elements() const { return ebo_; }
     const std::vector<Range>& ranges() const { return ranges_; }
 
@@ -39,6 +43,13 @@ private:
     GLuint ebo_ = 0;
     size_t vertexCapacity_ = 0;
     std::vector<Range> ranges_;
+    GLuint framePositions_ = 0;
+    GLuint frameNormals_ = 0;
+    bool framesBound_ = false;  // the attributes point into the keyframes
+    float blend_ = 0.0f;
+
+    void bindKeyframes(const Object3D& object);
+    void bindArrays();
 };
 
 // The faces of an object as element indices, grouped by material slot.

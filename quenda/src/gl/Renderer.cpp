@@ -37,12 +37,14 @@ Renderer::SceneProgram::SceneProgram(const std::string& vertex, const std::strin
       model(program.uniform("uModel")),
       view(program.uniform("uView")),
       projection(program.uniform("uProjection")),
-      eye(program.uniform("uEye")) {
+      eye(program.uniform("uEye")),
+      blend(program.uniform("uBlend")) {
     bindSamplerUnits(program);
 }
 
-void Renderer::SceneProgram::use(const DrawState& state, const glm::mat4& modelMatrix) const {
+void Renderer::SceneProgram::use(const DrawState& state, const glm::mat4& modelMatrix, float keyframeBlend) const {
     program.use();
+    glUniform1f(blend, keyframeBlend);
     glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(modelMatrix));
     glUniformMatrix4fv(view, 1, GL_FALSE, glm::value_ptr(state.view));
     glUniformMatrix4fv(projection, 1, GL_FALSE, glm::value_ptr(state.projection));
@@ -100,9 +102,9 @@ Renderer::Renderer() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ColoredVertex, r)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(ColoredVertex, layers)));
-    glEnableVertexAttribArray(4);
+    glEnableVertexAttribArray(6);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo_);
     glBindVertexArray(0);
 }
@@ -169,7 +171,7 @@ void Renderer::drawObject(Object3D& object, const TextureStore& textures, const 
         const SurfaceProgram* p = surface(shaders::SurfaceVariant::of(op, lit, flat, false));
         if (!p) continue;
         if (p != current) {
-            p->use(state, model);
+            p->use(state, model, object.gl->blend());
             glUniform1f(p->globalAlpha, state.globalAlpha);
             current = p;
         }
@@ -211,7 +213,7 @@ void Renderer::drawLight(Object3D& object, const TextureStore& textures, const D
     if (lightIndices_.size() > lightCapacity_) lightCapacity_ = lightIndices_.size() * 2;
     refillBuffer(GL_ELEMENT_ARRAY_BUFFER, lightCapacity_ * sizeof(uint32_t), lightIndices_.data(),
                  lightIndices_.size() * sizeof(uint32_t), GL_STREAM_DRAW);
-    p->use(state, model);
+    p->use(state, model, object.gl->blend());
     glUniform3f(p->center, sphere.center.x, sphere.center.y, sphere.center.z);
     glUniform1f(p->radius, sphere.radius);
     bindTexture(0, &textures, texture2D, false, state.bilinear);

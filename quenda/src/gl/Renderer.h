@@ -68,10 +68,11 @@ private:
     // looked up once.
     struct SceneProgram {
         SceneProgram(const std::string& vertex, const std::string& fragment, const char* name);
-        // Makes it current with the frame's and the object's transforms.
-        void use(const DrawState& state, const glm::mat4& modelMatrix) const;
+        // Makes it current with the frame's and the object's transforms and
+        // the share of the next keyframe (0 without keyframes).
+        void use(const DrawState& state, const glm::mat4& modelMatrix, float keyframeBlend = 0.0f) const;
         GlProgram program;
-        GLint model, view, projection, eye;
+        GLint model, view, projection, eye, blend;
     };
     struct SurfaceProgram : SceneProgram {
         explicit SurfaceProgram(const shaders::SurfaceVariant& variant);

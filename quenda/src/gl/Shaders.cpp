@@ -11,6 +11,9 @@ in vec3 aPosition;
 in vec3 aNormal;
 in vec2 aTexCoord;
 in vec4 aColor;
+in vec3 aNextPosition;
+in vec3 aNextNormal;
+uniform float uBlend;  // keyframes: the next frame's share
 uniform mat4 uModel;
 uniform mat4 uView;
 uniform mat4 uProjection;
@@ -25,9 +28,11 @@ out float vLayers;
 // A light's pass lands exactly where its surface was drawn.
 invariant gl_Position;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 position = uBlend > 0.0 ? mix(aPosition, aNextPosition, uBlend) : aPosition;
+    vec3 normal = uBlend > 0.0 ? mix(aNormal, aNextNormal, uBlend) : aNormal;
+    vec4 world = uModel * vec4(position, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(uModel) * aNormal;
+    vNormal = mat3(uModel) * normal;
     vTexCoord = aTexCoord;
 #if VERTEX_COLOR
     vColor = aColor;

@@ -22,6 +22,13 @@ Object3D::Object3D(const Object3D& o)
       restVertices(o.restVertices),
       restNormals(o.restNormals),
       vertexNode(o.vertexNode),
+      nodePose(o.nodePose),
+      bonePose(o.bonePose),
+      targetWeights(o.targetWeights),
+      keyframes(o.keyframes),
+      pose(o.pose),
+      poseInArrays(o.poseInArrays),
+      cpuArrays(o.cpuArrays),
       position(o.position),
       angles(o.angles),
       smooth(o.smooth),
@@ -30,12 +37,14 @@ Object3D::Object3D(const Object3D& o)
       boundsMax(o.boundsMax) {}
 
 void Object3D::computeBounds() {
-    if (vertices.empty()) {
+    // Keyframes bound every frame, so that the box holds the object in any pose.
+    const std::vector<OVertex>& points = keyframes ? keyframes->positions : vertices;
+    if (points.empty()) {
         boundsMin = boundsMax = glm::vec3(0.0f);
         return;
     }
-    boundsMin = boundsMax = glm::vec3(vertices[0].x, vertices[0].y, vertices[0].z);
-    for (const OVertex& v : vertices) {
+    boundsMin = boundsMax = glm::vec3(points[0].x, points[0].y, points[0].z);
+    for (const OVertex& v : points) {
         boundsMin = glm::min(boundsMin, glm::vec3(v.x, v.y, v.z));
         boundsMax = glm::max(boundsMax, glm::vec3(v.x, v.y, v.z));
     }
@@ -68,6 +77,41 @@ void Object3D::computeVertexNormals() {
         const glm::vec3 n = len > 0.0f ? sum[i] / len : glm::vec3(0.0f, 1.0f, 0.0f);
         normals[i] = OVertex{n.x, n.y, n.z};
     }
+}
+
+void Object3D::setKeyframe(double frame) {
+    if (!keyframes || keyframes->count == 0) return;
+    const double count = keyframes->count;
+    const double whole = std::floor(frame);
+    double from = std::fmod(whole, count);
+    if (from < 0.0) from += count;
+    pose.from = static_cast<uint32_t>(from);
+    pose.to = pose.from + 1 < keyframes->count ? pose.from + 1 : 0;
+    pose.blend = static_cast<float>(frame - whole);
+    poseInArrays = false;
+    if (cpuArrays) poseArrays();
+}
+
+void Object3D::poseArrays() {
+    if (poseInArrays || !keyframes) return;
+    const size_t n = keyframes->vertices;
+    const OVertex* p0 = &keyframes->positions[pose.from * n];
+    const OVertex* p1 = &keyframes->positions[pose.to * n];
+    const OVertex* n0 = &keyframes->normals[pose.from * n];
+    const OVertex* n1 = &keyframes->normals[pose.to * n];
+    const float b = pose.blend, a = 1.0f - b;
+    vertices.resize(n);
+    normals.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        vertices[i] = OVertex{p0[i].x * a + p1[i].x * b, p0[i].y * a + p1[i].y * b, p0[i].z * a + p1[i].z * b};
+        glm::vec3 m(n0[i].x * a + n1[i].x * b, n0[i].y * a + n1[i].y * b, n0[i].z * a + n1[i].z * b);
+        const float len = glm::length(m);
+        if (len > 0.0f) m /= len;
+        normals[i] = OVertex{m.x, m.y, m.z};
+    }
+    computeFaceNormals();
+    poseInArrays = true;
+    geometryChanged = true;
 }
 
 std::vector<float> vertexTexCoords(const Object3D& object) {
@@ -141,11 +185,41 @@ V sample(const std::vector<std::pair<double, V>>& keys, double t, V fallback, Le
 
 }  // namespace
 
-void Skeleton::pose(double t, std::vector<glm::mat4>& out) const {
-    if (duration > 0.0) {
-        t = std::fmod(t, duration);
-        if (t < 0.0) t += duration;
+namespace {
+
+// Time within the animation: its end is still its end; beyond it, it starts again.
+double wrapped(double t, double duration) {
+    if (duration <= 0.0) return t;
+    const double r = std::fmod(t, duration);
+    if (r < 0.0) return r + duration;
+    return r == 0.0 && t > 0.0 ? duration : r;
+}
+
+}  // namespace
+
+void Skeleton::morphWeights(double t, std::vector<float>& out) const {
+    t = wrapped(t, duration);
+    out.resize(targets.size());
+    for (size_t i = 0; i < targets.size(); ++i) out[i] = targets[i].weight;
+    for (const MorphTrack& track : morphTracks) {
+        const std::vector<double>& times = track.times;
+        if (times.empty()) continue;
+        size_t k = 0;
+        while (k + 1 < times.size() && times[k + 1] <= t) ++k;
+        float f = 0.0f;
+        if (t > times[k] && k + 1 < times.size() && times[k + 1] > times[k]) {
+            f = static_cast<float>((t - times[k]) / (times[k + 1] - times[k]));
+        }
+        const size_t next = k + 1 < times.size() ? k + 1 : k;
+        for (uint32_t j = 0; j < track.count && track.first + j < out.size(); ++j) {
+            const float a = track.weights[k * track.count + j], b = track.weights[next * track.count + j];
+            out[track.first + j] = a + (b - a) * f;
+        }
     }
+}
+
+void Skeleton::pose(double t, std::vector<glm::mat4>& out) const {
+    t = wrapped(t, duration);
     out.resize(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
         const Node& node = nodes[i];

@@ -41,9 +41,55 @@ struct Skeleton {
     std::vector<NodeTrack> tracks;
     double duration = 0.0;  // seconds
 
+    // Skinning: bones are nodes; a skinned vertex follows up to four of them.
+    struct Bone {
+        int node = 0;
+        glm::mat4 offset{1.0f};  // from the mesh's space into the bone's
+    };
+    struct VertexWeights {
+        uint32_t bone[4] = {0, 0, 0, 0};
+        float weight[4] = {0, 0, 0, 0};  // all 0: the vertex follows its node
+    };
+    std::vector<Bone> bones;
+    std::vector<VertexWeights> weights;  // per vertex; empty when nothing is skinned
+
+    // Morph targets: offsets of a run of vertices, mixed in by weight.
+    struct MorphTarget {
+        uint32_t first = 0;  // the first vertex it moves
+        std::vector<OVertex> positions;
+        std::vector<OVertex> normals;  // empty when the target keeps them
+        float weight = 0.0f;           // when no track drives it
+    };
+    struct MorphTrack {
+        uint32_t first = 0;  // its targets: first .. first + count - 1
+        uint32_t count = 0;
+        std::vector<double> times;   // seconds
+        std::vector<float> weights;  // count per time
+    };
+    std::vector<MorphTarget> targets;
+    std::vector<MorphTrack> morphTracks;
+
     // Each node's transform into object space at time t (wrapped into the
     // animation's length).
     void pose(double t, std::vector<glm::mat4>& out) const;
+    // Each target's weight at time t.
+    void morphWeights(double t, std::vector<float>& out) const;
+};
+
+// Whole-mesh keyframes (MD2, MD3): the positions and normals of every
+// frame, frame after frame; shared by duplicates.
+struct Keyframes {
+    uint32_t count = 0;     // frames
+    uint32_t vertices = 0;  // per frame
+    std::vector<OVertex> positions;
+    std::vector<OVertex> normals;
+};
+
+// Where between two keyframes an object stands.
+struct KeyframePose {
+    uint32_t from = 0;
+    uint32_t to = 0;
+    float blend = 0.0f;  // 0: frame `from`, 1: frame `to`
 };
 
 // A 3D object: CPU arrays in the fixed layouts, its materials, and the GL
@@ -65,6 +111,15 @@ struct Object3D {
     std::vector<OVertex> restVertices;
     std::vector<OVertex> restNormals;
     std::vector<uint32_t> vertexNode;
+    std::vector<glm::mat4> nodePose, bonePose;  // reused by each pose
+    std::vector<float> targetWeights;
+
+    // Keyframes are blended on the GPU while nobody holds the CPU arrays;
+    // once the geometry modifiers take them, the CPU blends into them.
+    std::shared_ptr<const Keyframes> keyframes;
+    KeyframePose pose;
+    bool poseInArrays = true;  // vertices and normals hold `pose`
+    bool cpuArrays = false;    // the arrays were handed out: draw them
 
     Vector3 position{0, 0, 0};
     Vector3 angles{0, 0, 0};
@@ -82,6 +137,10 @@ struct Object3D {
     void computeFaceNormals();
     // Vertex normals as the mean of the normals of the faces around them.
     void computeVertexNormals();
+    // Stands the keyframes at frame + fraction (frames wrap around).
+    void setKeyframe(double frame);
+    // Blends the pose into the vertex and normal arrays, if not done yet.
+    void poseArrays();
 };
 
 // The texture coordinate of every vertex, taken from the face corners.

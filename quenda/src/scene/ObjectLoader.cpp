@@ -1,17 +1,20 @@
 #include "scene/ObjectLoader.h"
 
-#include <assimp/IOStream.hpp>
-#include <assimp/IOSystem.hpp>
-#include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <assimp/IOStream.hpp>
+#include <assimp/IOSystem.hpp>
+#include <assimp/Importer.hpp>
+#include <cstdio>
 #include <cstring>
+#include <glm/gtc/type_ptr.hpp>
 #include <map>
 
-#include <glm/gtc/type_ptr.hpp>
-
 #include "quenda/CXXfs.h"
+#include "quenda/Report.h"
+#include "scene/KeyframeFiles.h"
+#include "scene/TextureNames.h"
 
 namespace quenda {
 namespace {
@@ -47,10 +50,7 @@ private:
 class EngineFiles : public Assimp::IOSystem {
 public:
     explicit EngineFiles(CXXfs& files) : files_(files) {}
-    bool Exists(const char* path) const override {
-        std::vector<uint8_t> data;
-        return files_.LoadFile(path, data);
-    }
+    bool Exists(const char* path) const override { return files_.Exists(path); }
     char getOsSeparator() const override { return '/'; }
     Assimp::IOStream* Open(const char* path, const char* mode) override {
         if (std::strchr(mode, 'w')) return nullptr;
@@ -75,6 +75,8 @@ struct Builder {
     std::vector<glm::mat4> global;  // rest pose per node, object space
     std::map<std::string, int> nodeIndex;
     Skeleton skeleton;
+    std::vector<std::string> boneNames;  // resolved to nodes once all are known
+    std::map<std::string, std::vector<size_t>> nodeMorphs;  // node name: its meshes' morph tracks
 
     void addNode(const aiNode* node, int parent) {
         const int index = static_cast<int>(skeleton.nodes.size());
@@ -90,13 +92,17 @@ struct Builder {
         skeleton.nodes.push_back(n);
         const glm::mat4 local = toGlm(node->mTransformation);
         global.push_back(parent >= 0 ? global[static_cast<size_t>(parent)] * local : local);
-        for (unsigned m = 0; m < node->mNumMeshes; ++m) addMesh(scene->mMeshes[node->mMeshes[m]], index);
+        for (unsigned m = 0; m < node->mNumMeshes; ++m) {
+            addMesh(scene->mMeshes[node->mMeshes[m]], index, node->mName.C_Str());
+        }
         for (unsigned c = 0; c < node->mNumChildren; ++c) addNode(node->mChildren[c], index);
     }
 
-    void addMesh(const aiMesh* mesh, int node) {
+    void addMesh(const aiMesh* mesh, int node, const std::string& nodeName) {
         if (!(mesh->mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) return;
         const uint32_t base = static_cast<uint32_t>(object.restVertices.size());
+        addBones(mesh, base);
+        addTargets(mesh, base, nodeName);
         for (unsigned i = 0; i < mesh->mNumVertices; ++i) {
             const aiVector3D& p = mesh->mVertices[i];
             const aiVector3D n = mesh->mNormals ? mesh->mNormals[i] : aiVector3D(0, 1, 0);
@@ -121,11 +127,93 @@ struct Builder {
         }
     }
 
+    void addBones(const aiMesh* mesh, uint32_t base) {
+        if (mesh->mNumBones == 0) return;
+        skeleton.weights.resize(base + mesh->mNumVertices);
+        for (unsigned b = 0; b < mesh->mNumBones; ++b) {
+            const aiBone* bone = mesh->mBones[b];
+            const uint32_t index = static_cast<uint32_t>(skeleton.bones.size());
+            Skeleton::Bone out;
+            out.offset = toGlm(bone->mOffsetMatrix);
+            skeleton.bones.push_back(out);
+            boneNames.push_back(bone->mName.C_Str());
+            for (unsigned w = 0; w < bone->mNumWeights; ++w) {
+                const aiVertexWeight& vw = bone->mWeights[w];
+                if (vw.mVertexId >= mesh->mNumVertices || !(vw.mWeight > 0.0f)) continue;
+                Skeleton::VertexWeights& slots = skeleton.weights[base + vw.mVertexId];
+                // The importer keeps at most four; the lightest goes if there are more.
+                int k = 0;
+                for (int i = 1; i < 4; ++i) {
+                    if (slots.weight[i] < slots.weight[k]) k = i;
+                }
+                if (vw.mWeight > slots.weight[k]) {
+                    slots.bone[k] = index;
+                    slots.weight[k] = vw.mWeight;
+                }
+            }
+        }
+    }
+
+    void addTargets(const aiMesh* mesh, uint32_t base, const std::string& nodeName) {
+        Skeleton::MorphTrack track;
+        track.first = static_cast<uint32_t>(skeleton.targets.size());
+        for (unsigned a = 0; a < mesh->mNumAnimMeshes; ++a) {
+            const aiAnimMesh* target = mesh->mAnimMeshes[a];
+            Skeleton::MorphTarget out;
+            out.first = base;
+            out.weight = target->mWeight;
+            // The importer gives the target's own positions; keep their offsets.
+            if (target->mVertices && target->mNumVertices == mesh->mNumVertices) {
+                for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+                    const aiVector3D d = target->mVertices[v] - mesh->mVertices[v];
+                    out.positions.push_back(OVertex{d.x, d.y, d.z});
+                }
+            }
+            if (target->mNormals && mesh->mNormals && target->mNumVertices == mesh->mNumVertices) {
+                for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+                    const aiVector3D d = target->mNormals[v] - mesh->mNormals[v];
+                    out.normals.push_back(OVertex{d.x, d.y, d.z});
+                }
+            }
+            skeleton.targets.push_back(std::move(out));
+        }
+        track.count = mesh->mNumAnimMeshes;
+        if (track.count == 0) return;
+        nodeMorphs[nodeName].push_back(skeleton.morphTracks.size());
+        skeleton.morphTracks.push_back(track);
+    }
+
+    void resolveBones() {
+        for (size_t b = 0; b < boneNames.size(); ++b) {
+            auto it = nodeIndex.find(boneNames[b]);
+            skeleton.bones[b].node = it == nodeIndex.end() ? 0 : it->second;
+        }
+    }
+
     void addAnimation() {
         if (scene->mNumAnimations == 0) return;
         const aiAnimation* anim = scene->mAnimations[0];
         const double tps = anim->mTicksPerSecond > 0.0 ? anim->mTicksPerSecond : 25.0;
         skeleton.duration = anim->mDuration / tps;
+        for (unsigned c = 0; c < anim->mNumMorphMeshChannels; ++c) {
+            const aiMeshMorphAnim* channel = anim->mMorphMeshChannels[c];
+            auto it = nodeMorphs.find(channel->mName.C_Str());
+            if (it == nodeMorphs.end()) continue;
+            for (size_t t : it->second) {
+                Skeleton::MorphTrack& track = skeleton.morphTracks[t];
+                track.times.clear();
+                track.weights.assign(static_cast<size_t>(channel->mNumKeys) * track.count, 0.0f);
+                for (unsigned k = 0; k < channel->mNumKeys; ++k) {
+                    const aiMeshMorphKey& key = channel->mKeys[k];
+                    track.times.push_back(key.mTime / tps);
+                    for (unsigned j = 0; j < key.mNumValuesAndWeights; ++j) {
+                        if (key.mValues[j] < track.count) {
+                            track.weights[k * track.count + key.mValues[j]] = static_cast<float>(key.mWeights[j]);
+                        }
+                    }
+                }
+            }
+        }
         for (unsigned c = 0; c < anim->mNumChannels; ++c) {
             const aiNodeAnim* channel = anim->mChannels[c];
             auto it = nodeIndex.find(channel->mNodeName.C_Str());
@@ -150,9 +238,24 @@ struct Builder {
     }
 };
 
+// The texture a model names, found by the texture-name rules; 0 (with one
+// line naming the texture and the model) when no file answers to it.
+uint32_t modelTexture(CXXfs& files, const std::string& written, const std::string& modelPath,
+                      const TextureLoader& textures) {
+    const std::string path = findTexture(files, written, modelPath);
+    if (path.empty()) {
+        quenda::reportf("OBJECT",
+                        "\"%s\": its texture \"%s\" is not there (looked for from the show's root and beside the "
+                        "model, also as .tga, .jpg and .png)",
+                        modelPath.c_str(), written.c_str());
+        return 0;
+    }
+    return textures.fromFile(path);
+}
+
 // Slots for the materials the faces use, in the file's order, so that slot 0
 // is the first material the object shows (importers add unused defaults).
-void addMaterials(const aiScene* scene, const std::string& folder, const TextureLoader& textures,
+void addMaterials(const aiScene* scene, CXXfs& files, const std::string& modelPath, const TextureLoader& textures,
                   Object3D& object) {
     std::vector<int> slotOf(scene->mNumMaterials, -1);
     for (const OFace& f : object.faces) {
@@ -182,9 +285,7 @@ void addMaterials(const aiScene* scene, const std::string& folder, const Texture
                 const auto* bytes = reinterpret_cast<const uint8_t*>(embedded->pcData);
                 slot.textures[0] = textures.fromMemory(std::vector<uint8_t>(bytes, bytes + embedded->mWidth), file.C_Str());
             } else {
-                std::string path = CXXfs::NormalizePath(file.C_Str());
-                if (!path.empty() && path[0] != '/') path = folder + path;
-                slot.textures[0] = textures.fromFile(path);
+                slot.textures[0] = modelTexture(files, file.C_Str(), modelPath, textures);
             }
             // A texture stands for the colour it would be tinted with.
             if (slot.textures[0]) slot.diffuse = glm::vec4(1.0f, 1.0f, 1.0f, slot.diffuse.a);
@@ -193,6 +294,34 @@ void addMaterials(const aiScene* scene, const std::string& folder, const Texture
     }
     if (object.materials.empty()) object.materials.push_back(MaterialSlot{});
     object.ownMaterials = object.materials;
+}
+
+// MD2 and MD3 files: every keyframe is kept (the importer would read one).
+std::unique_ptr<Object3D> loadKeyframeObject(CXXfs& files, const std::string& path, const std::vector<uint8_t>& bytes,
+                                             const TextureLoader& textures, std::string& error) {
+    KeyframeModel model;
+    if (!readKeyframeModel(bytes, model, error)) return nullptr;
+    auto object = std::make_unique<Object3D>();
+    object->faces = std::move(model.faces);
+    // A skin file names the textures of an MD3's surfaces before the surfaces do.
+    std::map<std::string, std::string> skin;
+    if (!model.surfaces.empty() && !model.surfaces[0].name.empty()) skin = readSkinFile(files, path);
+    for (const KeyframeModel::Surface& surface : model.surfaces) {
+        MaterialSlot slot;
+        slot.name = surface.name;
+        auto named = skin.find(lowerCase(surface.name));
+        const std::string& written = named != skin.end() ? named->second : surface.texture;
+        if (!written.empty()) slot.textures[0] = modelTexture(files, written, path, textures);
+        object->materials.push_back(slot);
+    }
+    object->ownMaterials = object->materials;
+    auto frames = std::make_shared<Keyframes>(std::move(model.frames));
+    object->vertices.assign(frames->positions.begin(), frames->positions.begin() + frames->vertices);
+    object->normals.assign(frames->normals.begin(), frames->normals.begin() + frames->vertices);
+    object->keyframes = std::move(frames);
+    object->computeFaceNormals();
+    object->computeBounds();
+    return object;
 }
 
 }  // namespace
@@ -204,20 +333,55 @@ std::string folderOf(const std::string& path) {
 
 void poseObject(Object3D& object, double seconds) {
     if (!object.skeleton) return;
-    std::vector<glm::mat4> pose;
-    object.skeleton->pose(seconds, pose);
-    object.vertices.resize(object.restVertices.size());
-    object.normals.resize(object.restNormals.size());
-    for (size_t i = 0; i < object.restVertices.size(); ++i) {
-        const glm::mat4& m = pose[object.vertexNode[i]];
-        const OVertex& r = object.restVertices[i];
-        const OVertex& rn = object.restNormals[i];
-        const glm::vec4 p = m * glm::vec4(r.x, r.y, r.z, 1.0f);
-        glm::vec3 n = glm::mat3(m) * glm::vec3(rn.x, rn.y, rn.z);
+    const Skeleton& s = *object.skeleton;
+    s.pose(seconds, object.nodePose);
+    s.morphWeights(seconds, object.targetWeights);
+    object.bonePose.resize(s.bones.size());
+    for (size_t b = 0; b < s.bones.size(); ++b) {
+        object.bonePose[b] = object.nodePose[static_cast<size_t>(s.bones[b].node)] * s.bones[b].offset;
+    }
+    const size_t count = object.restVertices.size();
+    object.vertices.assign(object.restVertices.begin(), object.restVertices.end());
+    object.normals.assign(object.restNormals.begin(), object.restNormals.end());
+    for (size_t t = 0; t < s.targets.size(); ++t) {
+        const float w = object.targetWeights[t];
+        const Skeleton::MorphTarget& target = s.targets[t];
+        if (w == 0.0f) continue;
+        for (size_t v = 0; v < target.positions.size() && target.first + v < count; ++v) {
+            OVertex& p = object.vertices[target.first + v];
+            p.x += w * target.positions[v].x;
+            p.y += w * target.positions[v].y;
+            p.z += w * target.positions[v].z;
+        }
+        for (size_t v = 0; v < target.normals.size() && target.first + v < count; ++v) {
+            OVertex& n = object.normals[target.first + v];
+            n.x += w * target.normals[v].x;
+            n.y += w * target.normals[v].y;
+            n.z += w * target.normals[v].z;
+        }
+    }
+    glm::mat4 skinned;
+    for (size_t i = 0; i < count; ++i) {
+        const glm::mat4* m = &object.nodePose[object.vertexNode[i]];
+        if (i < s.weights.size()) {
+            const Skeleton::VertexWeights& w = s.weights[i];
+            const float sum = w.weight[0] + w.weight[1] + w.weight[2] + w.weight[3];
+            if (sum > 0.0f) {
+                skinned = glm::mat4(0.0f);
+                for (int k = 0; k < 4; ++k) {
+                    if (w.weight[k] > 0.0f) skinned += object.bonePose[w.bone[k]] * (w.weight[k] / sum);
+                }
+                m = &skinned;
+            }
+        }
+        OVertex& v = object.vertices[i];
+        OVertex& vn = object.normals[i];
+        const glm::vec4 p = *m * glm::vec4(v.x, v.y, v.z, 1.0f);
+        glm::vec3 n = glm::mat3(*m) * glm::vec3(vn.x, vn.y, vn.z);
         const float len = glm::length(n);
         if (len > 0.0f) n /= len;
-        object.vertices[i] = OVertex{p.x, p.y, p.z};
-        object.normals[i] = OVertex{n.x, n.y, n.z};
+        v = OVertex{p.x, p.y, p.z};
+        vn = OVertex{n.x, n.y, n.z};
     }
     object.computeFaceNormals();
     object.geometryChanged = true;
@@ -226,27 +390,35 @@ void poseObject(Object3D& object, double seconds) {
 std::unique_ptr<Object3D> loadObjectFile(CXXfs& files, const std::string& name, const TextureLoader& textures,
                                          std::string& error) {
     const std::string path = CXXfs::NormalizePath(name.c_str());
+    std::vector<uint8_t> bytes;
+    if (!files.LoadFile(path.c_str(), bytes)) {
+        error = files.LastError();
+        return nullptr;
+    }
+    if (isKeyframeModel(bytes)) return loadKeyframeObject(files, path, bytes, textures, error);
     Assimp::Importer importer;
     importer.SetIOHandler(new EngineFiles(files));
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-    const aiScene* scene =
-        importer.ReadFile(path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals |
-                                    aiProcess_SortByPType | aiProcess_ConvertToLeftHanded);
+    const aiScene* scene = importer.ReadFile(
+        path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals |
+                  aiProcess_SortByPType | aiProcess_LimitBoneWeights | aiProcess_ConvertToLeftHanded);
     if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
         error = importer.GetErrorString();
         if (error.empty()) error = "no scene in the file";
         return nullptr;
     }
     auto object = std::make_unique<Object3D>();
-    Builder builder{scene, *object, {}, {}, {}};
+    Builder builder{scene, *object, {}, {}, {}, {}, {}};
     builder.addNode(scene->mRootNode, -1);
     if (object->faces.empty()) {
         error = "the file holds no triangles";
         return nullptr;
     }
-    addMaterials(scene, folderOf(path), textures, *object);
+    builder.resolveBones();
+    addMaterials(scene, files, path, textures, *object);
     builder.addAnimation();
-    if (!builder.skeleton.tracks.empty()) {
+    const Skeleton& skeleton = builder.skeleton;
+    if (!skeleton.tracks.empty() || !skeleton.bones.empty() || !skeleton.morphTracks.empty()) {
         object->skeleton = std::make_shared<Skeleton>(std::move(builder.skeleton));
         poseObject(*object, 0.0);
     } else {

@@ -1,0 +1,72 @@
+#include "ShowSource.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "quenda/CXFsf.h"
+#include "quenda/CXXfs.h"
+
+namespace {
+
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+bool ShowSource::open(const std::string& path, std::string& error) {
+    display_ = path.empty() ? "." : path;
+    char resolved[PATH_MAX];
+    if (!realpath(CXXfs::NormalizePath(display_.c_str()).c_str(), resolved)) {
+        error = display_ + ": there is no such show folder or file";
+        return false;
+    }
+    path_ = resolved;
+    if (isFolder(path_)) {
+        packed_ = false;
+        for (const char* document : {kOptions, kScript}) {
+            if (!isFile(path_ + "/" + document)) {
+                error = display_ + ": no show here: " + document + " is missing";
+                return false;
+            }
+        }
+        return true;
+    }
+    packed_ = true;
+    CXFsf cache;
+    CXXfs files(&cache);
+    if (!files.OpenMasterFile(path_.c_str())) {
+        error = display_ + ": neither a show folder nor a packed show (a zip archive)";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    for (const char* document : {kOptions, kScript}) {
+        if (!files.LoadFile(document, bytes)) {
+            error = display_ + ": no show in this archive: " + document + " is missing";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string ShowSource::displayPath(const std::string& name) const {
+    if (packed_) return display_ + ":" + name;
+    return display_ == "." ? name : display_ + "/" + name;
+}
+
+bool ShowSource::read(CXXfs& files, const std::string& name, std::string& bytes) const {
+    std::vector<uint8_t> data;
+    if (!files.LoadFile((basePath() + name).c_str(), data)) return false;
+    bytes.assign(data.begin(), data.end());
+    return true;
+}

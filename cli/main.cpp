@@ -1,0 +1,80 @@
+// vestara: the show authors' command.
+//
+//   vestara play  [SHOW] [--watch] [--start S] [--size WxH] [--fullscreen|--window] [--no-music]
+//   vestara check SHOW
+//
+// Exit status: 0 success, 1 a problem in the show, 2 a usage error.
+#include <CLI/CLI.hpp>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "CheckCommand.h"
+#include "PlayCommand.h"
+
+namespace {
+
+// "1280x720" into its two numbers.
+bool parseSize(const std::string& text, int& width, int& height) {
+    char x = 0;
+    char rest = 0;
+    return std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) == 3 && (x == 'x' || x == 'X') &&
+           width > 0 && height > 0 && width <= 16384 && height <= 16384;
+}
+
+std::string selfPath() {
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"vestara: play and check demo shows"};
+    app.set_version_flag("--version", std::string("vestara ") + VESTARA_VERSION);
+    app.require_subcommand(1);
+
+    PlayOptions play;
+    std::string size;
+    bool fullScreen = false, window = false;
+    CLI::App* playCommand = app.add_subcommand("play", "Play a show in a window, with playback keys");
+    playCommand->add_option("SHOW", play.show, "Show folder or packed show (zip); default: the working directory");
+    playCommand->add_flag("--watch", play.watch, "Load the show again whenever it is saved, at the same show time");
+    playCommand->add_option("--start", play.start, "Start at this show time, in seconds")->check(CLI::NonNegativeNumber);
+    playCommand->add_option("--size", size, "Frame size, e.g. 1280x720 (over options.xml)");
+    CLI::Option* full = playCommand->add_flag("--fullscreen", fullScreen, "Full screen (over options.xml)");
+    playCommand->add_flag("--window", window, "In a window (over options.xml)")->excludes(full);
+    playCommand->add_flag("--no-music", play.noMusic, "Play without the soundtrack");
+    playCommand->footer(
+        "Keys: Escape quits; Space pauses and goes on; Left and Right move the show 100 ms a frame; "
+        "Page Up and Page Down move it 10 s; Home goes to the start; F11 toggles full screen.");
+
+    std::string checkShow;
+    CLI::App* checkCommand = app.add_subcommand("check", "Check a show and print its problems with their lines");
+    checkCommand->add_option("SHOW", checkShow, "Show folder or packed show (zip)")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return 2;
+    }
+
+    if (*playCommand) {
+        if (!size.empty() && !parseSize(size, play.overrides.width, play.overrides.height)) {
+            std::fprintf(stderr, "vestara: --size %s: give the frame size as WIDTHxHEIGHT, e.g. 1280x720\n",
+                         size.c_str());
+            return 2;
+        }
+        if (fullScreen) play.overrides.fullScreen = 1;
+        if (window) play.overrides.fullScreen = 0;
+        play.checker = selfPath();
+        return runPlay(play);
+    }
+    return runCheck(checkShow);
+}
