@@ -1,5 +1,6 @@
 #include "modifiers/ObjectGeometryModifiers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "modifiers/ModifierFactory.h"
@@ -208,21 +209,59 @@ namespace {
 
 // One frame's pull on a vertex: d s DF / m^2 + n s NF / m^3 + (d x n) s RF / m^3,
 // with d from the vertex to the attractor and m its length. Products in
-// place of the divisions: a factor of 0 adds nothing.
+// place of the divisions: a factor of 0 adds nothing. A vertex within 1 of
+// the attractor, or not a number, stays where it is.
 struct Pull {
     float ax, ay, az;       // the attractor
     float pull, push, swirl;  // s times each factor
-    void apply(OVertex* p, const OVertex* n) const {
-        const float dx = ax - p->x, dy = ay - p->y, dz = az - p->z;
+
+    // The vertex (px, py, pz) with normal (nx, ny, nz) moved into (ox, oy,
+    // oz). No branch and no library call: the loops below run it on several
+    // vertices at once.
+    void move(float px, float py, float pz, float nx, float ny, float nz, float& ox, float& oy, float& oz) const {
+        const float dx = ax - px, dy = ay - py, dz = az - pz;
         const float m2 = dx * dx + dy * dy + dz * dz;
-        if (!(m2 > 1.0f)) return;  // within 1 of the attractor, or not a number
-        const float inverse = 1.0f / std::sqrt(m2);
+        const bool moves = m2 > 1.0f;
+        const float inverse = 1.0f / std::sqrt(moves ? m2 : 1.0f);
         const float inverse2 = inverse * inverse, inverse3 = inverse2 * inverse;
-        const float rx = dy * n->z - dz * n->y, ry = dz * n->x - dx * n->z, rz = dx * n->y - dy * n->x;
+        const float rx = dy * nz - dz * ny, ry = dz * nx - dx * nz, rz = dx * ny - dy * nx;
         const float a = pull * inverse2, b = push * inverse3, c = swirl * inverse3;
-        p->x += dx * a + n->x * b + rx * c;
-        p->y += dy * a + n->y * b + ry * c;
-        p->z += dz * a + n->z * b + rz * c;
+        const float x = px + (dx * a + nx * b + rx * c);
+        const float y = py + (dy * a + ny * b + ry * c);
+        const float z = pz + (dz * a + nz * b + rz * c);
+        ox = moves ? x : px;
+        oy = moves ? y : py;
+        oz = moves ? z : pz;
+    }
+
+    void apply(OVertex* p, const OVertex* n) const { move(p->x, p->y, p->z, n->x, n->y, n->z, p->x, p->y, p->z); }
+
+    // Every vertex, a block at a time: the block's coordinates are taken
+    // apart into one array each, moved, and put back, because the compiler
+    // does not run the cross product on interleaved coordinates in parallel.
+    void applyAll(OVertex* __restrict p, const OVertex* __restrict n, uint32_t count) const {
+        constexpr uint32_t kBlock = 64;
+        float px[kBlock], py[kBlock], pz[kBlock], nx[kBlock], ny[kBlock], nz[kBlock];
+        float ox[kBlock], oy[kBlock], oz[kBlock];
+        for (uint32_t first = 0; first < count; first += kBlock) {
+            const uint32_t size = std::min(kBlock, count - first);
+            OVertex* __restrict pb = p + first;
+            const OVertex* __restrict nb = n + first;
+            for (uint32_t j = 0; j < size; ++j) {
+                px[j] = pb[j].x;
+                py[j] = pb[j].y;
+                pz[j] = pb[j].z;
+                nx[j] = nb[j].x;
+                ny[j] = nb[j].y;
+                nz[j] = nb[j].z;
+            }
+            for (uint32_t j = 0; j < size; ++j) move(px[j], py[j], pz[j], nx[j], ny[j], nz[j], ox[j], oy[j], oz[j]);
+            for (uint32_t j = 0; j < size; ++j) {
+                pb[j].x = ox[j];
+                pb[j].y = oy[j];
+                pb[j].z = oz[j];
+            }
+        }
     }
 };
 
@@ -254,7 +293,6 @@ void VertexObjectAtractorModifier::ModifyResource(XResource* resource, float t) 
     const OVertex* n = o3d->GetObjectNormalsPointer(object_);
     if (!p || !n) return;
     const uint32_t count = o3d->GetNumberVertex(object_);
-    const Pull pull = pullOf(*attractor_, s);
-    for (uint32_t i = 0; i < count; ++i) pull.apply(&p[i], &n[i]);
+    pullOf(*attractor_, s).applyAll(p, n, count);
     o3d->RefreshGeometry(object_);
 }

@@ -5,6 +5,8 @@
 #include "quenda/Report.h"
 #include "resources/XResourceManagerClass.h"
 
+void XResource::setName(const std::string& name) { renameInRegistry(name_, name, registry_, this); }
+
 XResource* XResource::findResource(const char* element, const std::string& name) {
     XResource* found = XResourceManager::Instance().getXResource(name);
     if (!found && !name.empty()) {

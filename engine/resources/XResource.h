@@ -7,6 +7,7 @@
 #include "script/XUtil.h"
 
 class CQuenda;
+class XResourceManagerClass;
 class XmlNode;
 
 // The kinds of resource; the numbers are compared across the program.
@@ -50,7 +51,8 @@ public:
 
     ResourceType getType() const { return type_; }
     const std::string& getName() const { return name_; }
-    void setName(const std::string& name) { name_ = name; }
+    // A registered resource tells its registry, whose lookups go by name.
+    void setName(const std::string& name);
     void setQuenda(const CQuenda* quenda) { quenda_ = quenda; }
     const CQuenda* getQuenda() const { return quenda_; }
 
@@ -74,7 +76,10 @@ protected:
     XResource* findResource(const char* element, const std::string& name);
 
 private:
+    friend class XResourceManagerClass;
+
     ResourceType type_;
     std::string name_;
+    XResourceManagerClass* registry_ = nullptr;  // the registry that holds it
     const CQuenda* quenda_ = nullptr;  // not owned
 };

@@ -33,7 +33,7 @@ T* XResourceManagerClass::adopt(const char* name) {
     T* resource = new T;
     resource->setName(name ? name : "");
     resource->setQuenda(quenda_);
-    resources_.push_back(resource);
+    addResource(resource);
     return resource;
 }
 
@@ -44,7 +44,7 @@ XResource* XResourceManagerClass::createResourceFromXML(const char* element, con
     std::unique_ptr<XResource> resource(ResourceFactory::Instance().CreateObject(node->getName()));
     resource->setQuenda(quenda_);
     resource->loadXMLNode(node, basePath ? basePath : "");
-    resources_.push_back(resource.get());
+    addResource(resource.get());
     return resource.release();
 }
 

@@ -9,7 +9,10 @@ XResourceManagerClass::~XResourceManagerClass() {
 }
 
 void XResourceManagerClass::addResource(XResource* resource) {
-    if (resource) resources_.push_back(resource);
+    if (!resource) return;
+    resources_.push_back(resource);
+    resource->registry_ = this;
+    names_.added(resource, resources_);
 }
 
 XResource* XResourceManagerClass::getXResource(unsigned int index) const {
@@ -17,10 +20,7 @@ XResource* XResourceManagerClass::getXResource(unsigned int index) const {
 }
 
 XResource* XResourceManagerClass::getXResource(const std::string& name) const {
-    for (XResource* r : resources_) {
-        if (r->getName() == name) return r;
-    }
-    return nullptr;
+    return names_.find(name, resources_);
 }
 
 XResource* XResourceManagerClass::getXResource(unsigned long handle) const {
@@ -34,8 +34,9 @@ void XResourceManagerClass::unLoadResource(unsigned int index) {
     if (index >= resources_.size()) return;
     XResource* r = resources_[index];
     r->unLoadResource();
-    delete r;
     resources_.erase(resources_.begin() + index);
+    names_.removed(r, r->getName(), resources_);
+    delete r;
 }
 
 void XResourceManagerClass::unLoadResource(const std::string& name) {
@@ -54,6 +55,7 @@ void XResourceManagerClass::unLoadResources() {
         delete r;
     }
     resources_.clear();
+    names_.invalidate();
 }
 
 void XResourceManagerClass::saveXML(std::ostream& os) const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FirstByName.h"
 #include "quenda/Types.h"
 #include "resources/XResource.h"
 #include "values/ixVector.h"
@@ -24,7 +25,8 @@ class XSoundTrackResource;
 class XTextureResource;
 
 // Every resource of the process, in the order it was added; it owns them.
-// Lookups by name and by handle return the first match.
+// Lookups by name and by handle return the first match; by name through an
+// index, so that loading stays linear in the size of the script.
 class XResourceManagerClass {
 public:
     XResourceManagerClass() = default;
@@ -78,12 +80,16 @@ public:
     XLoadingTextureResource* createLoadingTextureResource(const char* name, const char* file, float width,
                                                           float height, float x, float y);
 
+    // What an item tells its registry when it is given a new name.
+    void renamed(XResource* resource, const std::string& from) { names_.renamed(resource, from, resources_); }
+
 private:
     // Names the new resource, gives it the engine and appends it.
     template <class T>
     T* adopt(const char* name);
 
     std::vector<XResource*> resources_;
+    FirstByName<XResource> names_;
     const CQuenda* quenda_ = nullptr;
 };
 

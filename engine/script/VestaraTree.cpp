@@ -8,6 +8,7 @@
 #include "modifiers/BaseModifier.h"
 #include "modifiers/ModifierFactory.h"
 #include "quenda/Quenda.h"
+#include "quenda/Ticks.h"
 #include "resources/ResourceFactory.h"
 #include "resources/XLoadingTextureResource.h"
 #include "resources/XResourceManagerClass.h"
@@ -27,6 +28,9 @@
 
 namespace {
 const char* const kCaption = "Vestara Error";
+// The loading screen is shown again at most this often: presenting a frame
+// can cost more than loading a small resource.
+const uint32_t kLoadingFrameMs = 17;
 }
 
 VestaraTree::VestaraTree()
@@ -129,6 +133,7 @@ void VestaraTree::processResourceTree() {
             quenda_->Vgs()->RenderScene(nullptr, nullptr, 0);
         }
     }
+    uint32_t shownAt = GetTickCount();
     const std::vector<XmlNode*>& children = resources->getChildren();
     const size_t last = children.empty() ? 0 : children.size() - 1;
     for (size_t i = 0; i < children.size(); ++i) {
@@ -146,8 +151,12 @@ void VestaraTree::processResourceTree() {
             // With a single child there is nothing to divide: it is the last.
             const float percent = last == 0 ? 100.0f : static_cast<float>(i) * 100.0f / static_cast<float>(last);
             loadingTexture_->setPercent(percent);
-            loadingTexture_->draw();
-            quenda_->Vgs()->RenderScene(nullptr, nullptr, 0);
+            // Shown again after the last child, and in between at most 60 times a second.
+            if (i == last || GetTickCount() - shownAt >= kLoadingFrameMs) {
+                loadingTexture_->draw();
+                quenda_->Vgs()->RenderScene(nullptr, nullptr, 0);
+                shownAt = GetTickCount();
+            }
         }
     }
 }

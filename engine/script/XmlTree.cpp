@@ -9,6 +9,9 @@
 namespace {
 const char* const kParseError = "Error: could not parse XML file";
 const char* const kCaption = "Vestara Error";
+// Short texts are kept inside their nodes: a large script parses with far
+// fewer allocations.
+const int kParseOptions = XML_PARSE_COMPACT;
 }  // namespace
 
 XmlTree::~XmlTree() {
@@ -18,7 +21,7 @@ XmlTree::~XmlTree() {
 
 void XmlTree::loadXMLFromFile(const char* path) {
     const std::string file = CXXfs::NormalizePath(path);
-    xmlDocPtr doc = xmlReadFile(file.c_str(), nullptr, 0);
+    xmlDocPtr doc = xmlReadFile(file.c_str(), nullptr, kParseOptions);
     if (!doc) CXDebug::Fatal(kParseError, kCaption, -1);
     fileName_ = file;
     convertXMLTree(xmlDocGetRootElement(doc));
@@ -28,7 +31,7 @@ void XmlTree::loadXMLFromFile(const char* path) {
 
 bool XmlTree::loadXMLFromStream(std::stringstream& text) {
     const std::string content = text.str();
-    xmlDocPtr doc = xmlReadMemory(content.data(), static_cast<int>(content.size()), "noname.xml", nullptr, 0);
+    xmlDocPtr doc = xmlReadMemory(content.data(), static_cast<int>(content.size()), "noname.xml", nullptr, kParseOptions);
     if (!doc) {
         CXDebug::ShowMessage(kParseError, kCaption);
         return false;
@@ -59,7 +62,7 @@ bool XmlTree::parse(const std::string& bytes, const std::string& name, std::stri
     FirstError first;
     xmlSetStructuredErrorFunc(&first, keepFirst);
     xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), name.c_str(), nullptr,
-                                  XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES);
+                                  kParseOptions | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES);
     xmlSetStructuredErrorFunc(nullptr, nullptr);
     if (!doc) {
         error = first.seen && !first.text.empty() ? first.text : "not a well-formed document";

@@ -1,5 +1,7 @@
 #include "timeline/XEffect.h"
 
+#include "timeline/XEffectManagerClass.h"
+
 #include <algorithm>
 #include <memory>
 #include <ostream>
@@ -12,6 +14,8 @@
 #include "script/XmlTree.h"
 
 XEffect::~XEffect() { freeModifiers(); }
+
+void XEffect::setName(const char* name) { renameInRegistry(name_, name ? name : "", registry_, this); }
 
 void XEffect::addModifier(BaseModifier* modifier) {
     if (!modifier) return;

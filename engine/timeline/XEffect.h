@@ -5,6 +5,7 @@
 #include <vector>
 
 class BaseModifier;
+class XEffectManagerClass;
 class XResource;
 
 // A resource and the modifiers that animate it. The effect owns its
@@ -17,7 +18,8 @@ public:
     XEffect& operator=(const XEffect&) = delete;
 
     const std::string& getName() const { return name_; }
-    void setName(const char* name) { name_ = name ? name : ""; }
+    // A registered effect tells its registry, whose lookups go by name.
+    void setName(const char* name);
     XResource* getResource() const { return resource_; }
     void setResource(XResource* resource) { resource_ = resource; }
     std::vector<BaseModifier*>* getModifiersVector() { return &modifiers_; }
@@ -46,7 +48,10 @@ public:
     void modifyModifierFromXml(int index, const char* type, const char* xml);
 
 private:
+    friend class XEffectManagerClass;
+
     std::string name_;
+    XEffectManagerClass* registry_ = nullptr;  // the registry that holds it
     XResource* resource_ = nullptr;
     std::vector<BaseModifier*> modifiers_;
     std::vector<BaseModifier*> postModifiers_;

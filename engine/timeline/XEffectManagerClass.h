@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/FirstByName.h"
 #include "timeline/XEffect.h"
 
 // The effects of the process, in the order they were added; it owns them.
+// Lookups by name return the first match, through an index.
 class XEffectManagerClass {
 public:
     XEffectManagerClass() = default;
@@ -27,8 +29,12 @@ public:
 
     void saveXML(std::ostream& os) const;
 
+    // What an item tells its registry when it is given a new name.
+    void renamed(XEffect* effect, const std::string& from) { names_.renamed(effect, from, effects_); }
+
 private:
     std::vector<XEffect*> effects_;
+    FirstByName<XEffect> names_;
 };
 
 using XEffectManager = Loki::SingletonHolder<XEffectManagerClass>;

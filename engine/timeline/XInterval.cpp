@@ -4,6 +4,17 @@
 
 #include "script/XUtil.h"
 #include "timeline/XEffect.h"
+#include "timeline/XLayer.h"
+
+void XInterval::setStartTime(float start) {
+    start_ = start;
+    if (layer_) layer_->intervalsChanged();
+}
+
+void XInterval::setEndTime(float end) {
+    end_ = end;
+    if (layer_) layer_->intervalsChanged();
+}
 
 void XInterval::saveXML(std::ostream& os) const {
     os << "\t\t\t<Interval>\n" << std::flush;

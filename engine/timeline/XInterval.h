@@ -3,6 +3,7 @@
 #include <iosfwd>
 
 class XEffect;
+class XLayer;
 
 // A span of show time, both bounds inclusive, bound to one effect.
 class XInterval {
@@ -13,8 +14,9 @@ public:
     float getStartTime() const { return start_; }
     float getEndTime() const { return end_; }
     XEffect* getEffect() const { return effect_; }
-    void setStartTime(float start) { start_ = start; }
-    void setEndTime(float end) { end_ = end; }
+    // The layer that holds the interval searches by time; it is told.
+    void setStartTime(float start);
+    void setEndTime(float end);
     void setEffect(XEffect* effect) { effect_ = effect; }
 
     bool contains(float time) const { return start_ <= time && end_ >= time; }
@@ -23,7 +25,10 @@ public:
     void saveXML(std::ostream& os) const;
 
 private:
+    friend class XLayer;
+
     float start_ = 0.0f;
     float end_ = 0.0f;
     XEffect* effect_ = nullptr;  // not owned; null when the script named no known effect
+    XLayer* layer_ = nullptr;    // the layer that holds it
 };

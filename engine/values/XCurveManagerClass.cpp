@@ -5,15 +5,13 @@
 XCurveManagerClass::~XCurveManagerClass() { freeCurves(); }
 
 void XCurveManagerClass::addCurve(XCurve* curve) {
-    if (curve) curves_.push_back(curve);
+    if (!curve) return;
+    curves_.push_back(curve);
+    curve->registry_ = this;
+    names_.added(curve, curves_);
 }
 
-XCurve* XCurveManagerClass::getCurve(const std::string& name) const {
-    for (XCurve* c : curves_) {
-        if (c->getName() == name) return c;
-    }
-    return nullptr;
-}
+XCurve* XCurveManagerClass::getCurve(const std::string& name) const { return names_.find(name, curves_); }
 
 XCurve* XCurveManagerClass::getCurve(unsigned int index) const {
     return index < curves_.size() ? curves_[index] : nullptr;
@@ -29,11 +27,13 @@ void XCurveManagerClass::deleteCurve(const std::string& name) {
         }
     }
     curves_.swap(kept);
+    names_.invalidate();
 }
 
 void XCurveManagerClass::freeCurves() {
     for (XCurve* c : curves_) delete c;
     curves_.clear();
+    names_.invalidate();
 }
 
 void XCurveManagerClass::saveXML(std::ostream& os) const {

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/FirstByName.h"
 #include "values/XCurve.h"
 
-// The curves of the process, in insertion order. It owns them.
+// The curves of the process, in insertion order. It owns them. Lookups by
+// name return the first match, through an index.
 class XCurveManagerClass {
 public:
     XCurveManagerClass() = default;
@@ -27,8 +29,12 @@ public:
 
     void saveXML(std::ostream& os) const;
 
+    // What an item tells its registry when it is given a new name.
+    void renamed(XCurve* curve, const std::string& from) { names_.renamed(curve, from, curves_); }
+
 private:
     std::vector<XCurve*> curves_;
+    FirstByName<XCurve> names_;
 };
 
 using XCurveManager = Loki::SingletonHolder<XCurveManagerClass>;

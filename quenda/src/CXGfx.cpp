@@ -97,7 +97,7 @@ void CXGfx::DrawPlane2d(uint32_t plane, bool translated, bool rotated, bool scal
     const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     quenda::ColoredVertex quad[4];
     for (int i = 0; i < 4; ++i) {
-        quad[i] = quenda::ColoredVertex{corners[2 * i], corners[2 * i + 1], 0.0f, uv[i][0], uv[i][1], 1, 1, 1, 1};
+        quad[i] = quenda::ColoredVertex{corners[2 * i], corners[2 * i + 1], 0.0f, uv[i][0], uv[i][1], 1, 1, 1, 1, 1};
     }
     r->drawQuads(quad, 4, &device_.textures(), p->texture, p->operation, device_.screenState(), false);
 }

@@ -231,7 +231,8 @@ void CXO3d::DrawDynamicLight(uint32_t object, const Sphere3* sphere, uint32_t te
     Object3D* o = objects_->find(object);
     if (!o || !sphere) return;
     if (quenda::Renderer* r = device_.beginDraw()) {
-        r->drawLight(*o, device_.textures(), device_.sceneState(), *sphere, texture2D, texture1D);
+        r->drawLight(*o, device_.textures(), device_.sceneState(), *sphere, texture2D, texture1D, nullptr,
+                     o->faces.size());
     }
 }
 

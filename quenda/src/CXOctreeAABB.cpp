@@ -94,20 +94,29 @@ void CXOctreeAABB::drawLeaves(quenda::OctreeObject& t, Test test, const Sphere3*
     if (!o) return;
     t.tree.leaves(test, visible_);
     lastDrawnLeaves_ = static_cast<uint32_t>(visible_.size());
+    quenda::Renderer* r = device_.beginDraw();
+    if (!r) return;
+    const quenda::DrawState state = device_.sceneState();
+    if (light) {
+        candidates_.clear();
+        for (int leaf : visible_) {
+            const std::vector<uint32_t>& faces = t.tree.nodes()[static_cast<size_t>(leaf)].faces;
+            candidates_.insert(candidates_.end(), faces.begin(), faces.end());
+        }
+        if (!candidates_.empty()) {
+            r->drawLight(*o, device_.textures(), state, *light, texture2D, texture1D, candidates_.data(),
+                         candidates_.size());
+        }
+        return;
+    }
     t.drawRanges.clear();
     for (int leaf : visible_) {
         const auto& ranges = t.leafRanges[static_cast<size_t>(leaf)];
         t.drawRanges.insert(t.drawRanges.end(), ranges.begin(), ranges.end());
     }
-    quenda::Renderer* r = device_.beginDraw();
-    if (!r || !t.elements || t.drawRanges.empty()) return;
+    if (!t.elements || t.drawRanges.empty()) return;
     const quenda::FaceSubset subset{t.elements, &t.drawRanges};
-    const quenda::DrawState state = device_.sceneState();
-    if (light) {
-        r->drawLight(*o, device_.textures(), state, *light, texture2D, texture1D, &subset);
-    } else {
-        r->drawObject(*o, device_.textures(), state, DRAW_TEXTURED | DRAW_LIT, false, &subset);
-    }
+    r->drawObject(*o, device_.textures(), state, DRAW_TEXTURED | DRAW_LIT, false, &subset);
 }
 
 void CXOctreeAABB::DrawAABBObject(uint32_t octree) {

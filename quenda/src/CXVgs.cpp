@@ -1,7 +1,6 @@
 #include "quenda/CXVgs.h"
 
 #include "Device.h"
-#include "gl/GlFrame.h"
 #include "quenda/CXDebug.h"
 #include "quenda/Seams.h"
 
@@ -41,7 +40,6 @@ int CXVgs::openWindow(int width, int height, const char* title, HWND foreign, HW
 void CXVgs::SetClearColor(uint32_t rgb) {
     quenda::seams::trace("CXVgs", "SetClearColor", rgb);
     device_.setClearColor(rgb);
-    if (device_.frame()) device_.frame()->clear(rgb);
 }
 
 uint32_t CXVgs::GetClearColor() const { return device_.clearColor(); }
@@ -68,11 +66,9 @@ void CXVgs::RenderScene(const void*, const void*, uint32_t) {
 }
 
 bool CXVgs::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
-    if (!device_.frame() || device_.framesPresented() == 0) return false;
+    if (!device_.readFrame(rgba)) return false;
     width = device_.width();
     height = device_.height();
-    device_.makeCurrent();
-    device_.frame()->read(rgba);
     return true;
 }
 

@@ -15,6 +15,18 @@
 namespace quenda {
 namespace {
 
+bool sameQuad(const ColoredVertex* a, const ColoredVertex* b) {
+    for (int i = 0; i < 4; ++i) {
+        const ColoredVertex& p = a[i];
+        const ColoredVertex& q = b[i];
+        if (p.x != q.x || p.y != q.y || p.z != q.z || p.u != q.u || p.v != q.v || p.r != q.r || p.g != q.g ||
+            p.b != q.b || p.a != q.a) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // SDL falls back to drivers that show nothing when no display answers; a
 // user who did not ask for one of them would watch an invisible show.
 bool drawsOnScreen() {
@@ -152,8 +164,27 @@ void Device::setAntialias(bool on) {
 
 void Device::rebuildFrame() {
     if (!hasGl()) return;
-    frame_ = std::make_unique<GlFrame>(width_, height_, antialias_ ? 4 : 0);
-    frame_->clear(clearColor_);
+    makeCurrent();
+    Antialiasing method = Antialiasing::Off;
+    if (antialias_) {
+        // Multisampling costs a renderer that draws with the CPU more than
+        // the drawing itself.
+        switch (seams::detail::antialiasMethod()) {
+            case seams::AntialiasMethod::Multisample: method = Antialiasing::Multisample; break;
+            case seams::AntialiasMethod::Filter: method = Antialiasing::Filter; break;
+            default: method = softwareRenderer() ? Antialiasing::Filter : Antialiasing::Multisample; break;
+        }
+    }
+    frame_ = std::make_unique<GlFrame>(width_, height_, method);
+    frame_->setClearColor(clearColor_);
+}
+
+void Device::setClearColor(uint32_t rgb) {
+    clearColor_ = rgb;
+    if (!frame_) return;
+    makeCurrent();
+    frame_->setClearColor(rgb);
+    frame_->clear();
 }
 
 void Device::present() {
@@ -162,16 +193,17 @@ void Device::present() {
     target_ = 0;
     if (!hasGl() || !frame_) return;
     makeCurrent();
-    if (globalAlpha_ < 255) {
-        Renderer* r = beginDraw();
-        if (r) r->drawFade(globalAlpha_ / 255.0f);
-    }
-    frame_->resolve();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
-    if (w > 0 && h > 0) frame_->blitToWindow(w, h);
+    if (w > 0 && h > 0) frame_->present(w, h, globalAlpha_ / 255.0f);
     SDL_GL_SwapWindow(window_);
-    frame_->clear(clearColor_);
+}
+
+bool Device::readFrame(std::vector<uint8_t>& rgba) {
+    if (!frame_ || framesPresented_ == 0) return false;
+    makeCurrent();
+    frame_->read(rgba);
+    return true;
 }
 
 void Device::setTitle(const char* title) {
@@ -242,9 +274,19 @@ void Device::addPoint(const POINTSTRUCT& point) {
     }
     const glm::vec3 corners[4] = {c - u + v, c + u + v, c + u - v, c - u - v};
     const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    ColoredVertex quad[4];
     for (int i = 0; i < 4; ++i) {
-        points_.push_back(ColoredVertex{corners[i].x, corners[i].y, corners[i].z, uv[i][0], uv[i][1], r, g, b, alpha});
+        quad[i] = ColoredVertex{corners[i].x, corners[i].y, corners[i].z, uv[i][0], uv[i][1], r, g, b, alpha, 1.0f};
     }
+    // The points of a particle system lie on one another. An opaque or
+    // blended point on top of its own copy is drawn as one quad with the
+    // coverage of both, for the fragments of one; added points are not
+    // (each adds light).
+    if (point.blend != 2 && points_.size() >= 4 && sameQuad(&points_[points_.size() - 4], quad)) {
+        for (size_t i = points_.size() - 4; i < points_.size(); ++i) points_[i].layers += 1.0f;
+        return;
+    }
+    points_.insert(points_.end(), quad, quad + 4);
 }
 
 void Device::flushPoints() {

@@ -52,7 +52,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    void setClearColor(uint32_t rgb) { clearColor_ = rgb; }
+    // Also clears the frame being drawn.
+    void setClearColor(uint32_t rgb);
     uint32_t clearColor() const { return clearColor_; }
 
     void setAntialias(bool on);
@@ -65,7 +66,9 @@ public:
     // Present the frame and start the next one, cleared.
     void present();
     uint32_t framesPresented() const { return framesPresented_; }
-    GlFrame* frame() const { return frame_.get(); }
+    // The last presented frame at the frame's size, RGBA, top row first;
+    // false before the first present.
+    bool readFrame(std::vector<uint8_t>& rgba);
 
     // Drawing state shared by the modules.
     TextureStore& textures() { return textures_; }

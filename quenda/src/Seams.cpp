@@ -19,6 +19,7 @@ struct State {
     PacedAudio pacedAudio;
     bool tracing = false;
     std::vector<std::string> trace;
+    AntialiasMethod antialias = AntialiasMethod::Chosen;
 };
 
 State& state() {
@@ -65,6 +66,8 @@ void scriptKeys(KeyScript script) { state().keys = std::move(script); }
 
 uint32_t pumpCount() { return state().pumps; }
 
+void forceAntialiasMethod(AntialiasMethod method) { state().antialias = method; }
+
 void enableTrace(bool on) { state().tracing = on; }
 bool tracing() { return state().tracing; }
 const std::vector<std::string>& traceLines() { return state().trace; }
@@ -103,6 +106,8 @@ bool scriptedKey(int vk, bool& down) {
     down = state().keys(vk, state().pumps);
     return true;
 }
+
+AntialiasMethod antialiasMethod() { return state().antialias; }
 
 bool scriptedKeyBefore(int vk, bool& down) {
     if (!state().keys) return false;

@@ -18,6 +18,8 @@ bool fakeMicros(uint64_t& now);
 PacedAudio* pacedAudio();
 // True (with the state) while keys are scripted.
 bool scriptedKey(int vk, bool& down);
+// The antialiasing method a test asked for, else Chosen.
+AntialiasMethod antialiasMethod();
 // The same as of the pump before the last.
 bool scriptedKeyBefore(int vk, bool& down);
 // True when a handler took the message instead of the screen; status is 0

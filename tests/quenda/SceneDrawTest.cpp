@@ -1,10 +1,13 @@
 // What the engine draws, checked in pixels.
 #include <gtest/gtest.h>
 
+#include <stb_image_write.h>
+
 #include <cmath>
 
 #include "GlTest.h"
 #include "ModelFiles.h"
+#include "quenda/Seams.h"
 
 namespace {
 
@@ -300,6 +303,94 @@ TEST_F(SceneDrawTest, PointsAreTexturedSquaresFacingTheCamera) {
     EXPECT_EQ(f.brightness(100 + 25, 100), 0) << "20 units wide: about 35 pixels";
     EXPECT_EQ(f.brightness(152, 100), 0) << "a hidden point draws nothing";
     EXPECT_TRUE(near(f.at(48, 100), {0, 0, 50}, 3)) << f.at(48, 100);
+}
+
+TEST_F(SceneDrawTest, PointsOnTopOfOneAnotherBlendAsIfDrawnOneByOne) {
+    // Every texel lets half of what is under it through.
+    const std::string path = dir.file("half.png");
+    const uint8_t texel[4] = {250, 200, 50, 128};
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), texel, texel + 4);
+    ASSERT_TRUE(stbi_write_png(path.c_str(), 4, 4, 4, pixels.data(), 16));
+    POINTSTRUCT here{};
+    here.size = 1.0f;
+    here.texture = quenda.H3d()->LoadTextureFromFile(path.c_str());
+    here.blend = 1;
+    here.visible = 1;
+    POINTSTRUCT there = here;
+    there.position = Vector3{40, 0, 0};
+    quenda.H3d()->SetPointSize(20);
+    for (int i = 0; i < 4; ++i) quenda.H3d()->DrawPoint(&here);
+    const Frame stacked = present();
+    // Points in between: each is drawn for itself.
+    for (int i = 0; i < 4; ++i) {
+        quenda.H3d()->DrawPoint(&here);
+        quenda.H3d()->DrawPoint(&there);
+    }
+    const Frame oneByOne = present();
+    quenda.H3d()->DrawPoint(&here);
+    const Frame single = present();
+    EXPECT_TRUE(near(stacked.at(100, 100), oneByOne.at(100, 100), 2)) << stacked.at(100, 100) << oneByOne.at(100, 100);
+    EXPECT_GT(stacked.at(100, 100).r, single.at(100, 100).r + 80) << "four copies cover more than one";
+}
+
+TEST_F(SceneDrawTest, AntialiasingSoftensAHardEdgeWhicheverTheMethod) {
+    using quenda::seams::AntialiasMethod;
+    const uint32_t plane = quenda.Gfx()->CreatePlane2d(100, 100, 50, 50, 0.1f);  // untextured: white
+    quenda.Gfx()->RotatePlane2d(plane, 20);
+    const struct {
+        const char* name;
+        bool on;
+        AntialiasMethod method;
+    } cases[] = {{"off", false, AntialiasMethod::Chosen},
+                 {"multisampling", true, AntialiasMethod::Multisample},
+                 {"filter", true, AntialiasMethod::Filter}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quenda::seams::forceAntialiasMethod(c.method);
+        quenda.H3d()->SetAntialias(c.on);
+        quenda.Gfx()->DrawPlane2d(plane, false, true, false);
+        const Frame f = present();
+        int between = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) between += f.brightness(x, y) > 30 && f.brightness(x, y) < 735 ? 1 : 0;
+        }
+        if (c.on) {
+            EXPECT_GT(between, 100) << "pixels part inside, part outside the turned square";
+        } else {
+            EXPECT_EQ(between, 0);
+        }
+        EXPECT_TRUE(near(f.at(100, 100), {255, 255, 255}, 0)) << f.at(100, 100);
+        EXPECT_TRUE(near(f.at(3, 3), {0, 0, 0}, 0)) << f.at(3, 3);
+        quenda.H3d()->SetGlobalAlpha(128);
+        quenda.Gfx()->DrawPlane2d(plane, false, true, false);
+        EXPECT_TRUE(near(present().at(100, 100), {128, 128, 128}, 2)) << "faded as well";
+        quenda.H3d()->SetGlobalAlpha(255);
+        quenda.H3d()->SetAntialias(false);
+    }
+}
+
+TEST_F(SceneDrawTest, AFrameReadBackIsTheOnePresentedWhileTheNextIsDrawn) {
+    using quenda::seams::AntialiasMethod;
+    const uint32_t plane = quenda.Gfx()->CreatePlane2d(200, 200, 0, 0, 0.1f);
+    const uint32_t red = solidTexture("red.png", {200, 0, 0}), blue = solidTexture("blue.png", {0, 0, 200});
+    for (const auto method : {AntialiasMethod::Chosen, AntialiasMethod::Multisample, AntialiasMethod::Filter}) {
+        SCOPED_TRACE(static_cast<int>(method));
+        quenda::seams::forceAntialiasMethod(method);
+        quenda.H3d()->SetAntialias(method != AntialiasMethod::Chosen);
+        for (int frame = 0; frame < 3; ++frame) {
+            quenda.Gfx()->SetMaterialPlane2d(plane, red, TEXMOD_NONE);
+            quenda.Gfx()->DrawPlane2d(plane, false, false, false);
+            quenda.Vgs()->RenderScene(nullptr, nullptr, 0);
+            quenda.Gfx()->SetMaterialPlane2d(plane, blue, TEXMOD_NONE);
+            quenda.Gfx()->DrawPlane2d(plane, false, false, false);
+            Frame f;
+            ASSERT_TRUE(quenda.Vgs()->ReadFrame(f.rgba, f.width, f.height));
+            EXPECT_TRUE(near(f.at(100, 100), {200, 0, 0}, 2)) << frame << ": " << f.at(100, 100);
+            EXPECT_TRUE(near(present().at(100, 100), {0, 0, 200}, 2)) << frame;
+        }
+        quenda.H3d()->SetAntialias(false);
+    }
 }
 
 TEST_F(SceneDrawTest, GlobalAlphaFadesTheWholeFrame) {

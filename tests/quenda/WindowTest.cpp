@@ -79,16 +79,22 @@ TEST_F(WindowTest, SetXOptionsRegistersTheScreenSizeAndSetsTheEngineUp) {
 TEST_F(WindowTest, AFrameIsReadBackAtTheConfiguredSizeWhateverTheWindow) {
     Vestara& p = open("<Width>64</Width><Height>48</Height><ClearColor>ff0000</ClearColor><FullScreen>TRUE</FullScreen>");
     const CQuenda* q = p.getVestaraTree()->getQuenda();
-    q->Vgs()->RenderScene(nullptr, nullptr, 0);
-    q->Vgs()->SetClearColor(0x00ff00);
-    q->Vgs()->RenderScene(nullptr, nullptr, 0);
-    int w = 0, h = 0;
-    const std::vector<uint8_t> rgba = frame(w, h);
-    EXPECT_EQ(w, 64);
-    EXPECT_EQ(h, 48);
-    EXPECT_EQ(rgba[1], 0xff);
-    EXPECT_EQ(rgba[0], 0);
-    EXPECT_EQ(q->Vgs()->FramesPresented(), 2u);
+    // Scaled into the window, also through the antialiasing filter.
+    for (const bool antialias : {false, true}) {
+        SCOPED_TRACE(antialias);
+        q->H3d()->SetAntialias(antialias);
+        q->Vgs()->SetClearColor(0xff0000);
+        q->Vgs()->RenderScene(nullptr, nullptr, 0);
+        q->Vgs()->SetClearColor(0x00ff00);
+        q->Vgs()->RenderScene(nullptr, nullptr, 0);
+        int w = 0, h = 0;
+        const std::vector<uint8_t> rgba = frame(w, h);
+        EXPECT_EQ(w, 64);
+        EXPECT_EQ(h, 48);
+        EXPECT_EQ(rgba[1], 0xff);
+        EXPECT_EQ(rgba[0], 0);
+    }
+    EXPECT_EQ(q->Vgs()->FramesPresented(), 4u);
 }
 
 TEST_F(WindowTest, AShowPackedInAZipLoadsItsFilesFromTheArchive) {

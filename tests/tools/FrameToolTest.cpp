@@ -3,12 +3,16 @@
 
 #include <stb_image.h>
 
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 
 #include "Files.h"
 #include "Process.h"
+#include "Registries.h"
 
 namespace {
 
@@ -43,6 +47,60 @@ TEST(FrameToolCapture, RefusesAMomentBeforeTheShow) {
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.err, "FrameTool: the moment -1 lies before the show\n");
     EXPECT_FALSE(std::ifstream(show.file("capture.jpg")).good());
+}
+
+using Pixels = std::unique_ptr<stbi_uc, void (*)(void*)>;
+
+Pixels loadRgb(const std::string& path, int& width, int& height) {
+    int channels = 0;
+    return Pixels(stbi_load(path.c_str(), &width, &height, &channels, 3), stbi_image_free);
+}
+
+// Peak signal-to-noise ratio of two pictures of one size, in dB.
+double psnr(const stbi_uc* a, const stbi_uc* b, size_t bytes) {
+    double sum = 0;
+    for (size_t i = 0; i < bytes; ++i) sum += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+    const double mse = sum / static_cast<double>(bytes);
+    return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+// The bundled show drawn at five moments, against the frames it drew before
+// its drawing was reworked for speed (FrameTool of commit 7c75d98, the frames
+// saved as JPEG of quality 95, about 45 dB from what it wrote). In one run,
+// in this order: state such as the global fade carries from one to the next.
+TEST(FrameToolFrames, TheBundledShowLooksAsItDid) {
+    const std::vector<std::string> moments = {"8", "12.5", "21", "33", "38.5"};
+    const struct {
+        const char* antialiasing;
+        double least;  // dB
+    } cases[] = {{"FALSE", 35}, {"TRUE", 30}};  // antialiased by another method than then
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("antialiasing ") + c.antialiasing);
+        TempDir show;
+        std::string options = readFile(fixturePath("shows/sample/options.xml"));
+        const size_t at = options.find("<Antialiasing>TRUE</Antialiasing>");
+        ASSERT_NE(at, std::string::npos);
+        options.replace(at, std::string("<Antialiasing>TRUE</Antialiasing>").size(),
+                        std::string("<Antialiasing>") + c.antialiasing + "</Antialiasing>");
+        show.write("options.xml", options);
+        show.write("script/demo.zrk", readFile(fixturePath("shows/sample/script/demo.zrk")));
+        for (const char* folder : {"data", "music"}) {
+            ASSERT_EQ(symlink(fixturePath(std::string("shows/sample/") + folder).c_str(), show.file(folder).c_str()), 0);
+        }
+        std::vector<std::string> args = {show.path(), show.file("frame")};
+        args.insert(args.end(), moments.begin(), moments.end());
+        const ProcessResult r = runProgram(programPath("FrameTool"), args, show.path(), kNoDisplay, 240);
+        ASSERT_EQ(r.exitStatus, 0) << r.err;
+        for (const std::string& moment : moments) {
+            int w = 0, h = 0, refW = 0, refH = 0;
+            const Pixels frame = loadRgb(show.file("frame-" + moment + ".png"), w, h);
+            const Pixels reference = loadRgb(fixturePath("tests/tools/frames/sample-" + moment + ".jpg"), refW, refH);
+            ASSERT_TRUE(frame && reference) << moment;
+            ASSERT_EQ(w, refW);
+            ASSERT_EQ(h, refH);
+            EXPECT_GT(psnr(frame.get(), reference.get(), static_cast<size_t>(w) * h * 3), c.least) << "at " << moment;
+        }
+    }
 }
 
 }  // namespace

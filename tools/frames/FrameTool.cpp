@@ -2,9 +2,13 @@
 //
 //   FrameTool <show folder> <out prefix> <seconds>...
 //       writes <out prefix>-<seconds>.png for each time
-//   FrameTool --fps <show folder> <from> <to>
+//   FrameTool --fps <show folder> <from> <to> [<width>x<height>]
 //       draws every 1/60 s of show time between the two and prints the
-//       frames per second it reached
+//       frames per second it reached, first antialiased as the options say,
+//       then the other way; at the options' size or the one given
+//   FrameTool --profile <show folder> <from> <to>
+//       draws the same frames, waiting for the GL driver after each effect
+//       and after presenting, and prints where the time of a frame went
 //   FrameTool --capture <show folder> [seconds]
 //       plays the show frame by frame, as a viewer sees it, up to the moment
 //       (default: the middle of the show) and saves that frame as the
@@ -17,15 +21,26 @@
 #include <stb_image_write.h>
 #include <unistd.h>
 
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <map>
 #include <vector>
 
 #include "core/Vestara.h"
+#include "core/XGlobalTimeManager.h"
+#include "core/XOptions.h"
 #include "quenda/Quenda.h"
 #include "script/VestaraTree.h"
+#include "timeline/XEffect.h"
+#include "timeline/XInterval.h"
 #include "timeline/XLayerManager.h"
 
 namespace {
@@ -33,7 +48,8 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: FrameTool <show folder> <out prefix> <seconds>...\n"
-                 "       FrameTool --fps <show folder> <from> <to>\n"
+                 "       FrameTool --fps <show folder> <from> <to> [<width>x<height>]\n"
+                 "       FrameTool --profile <show folder> <from> <to>\n"
                  "       FrameTool --capture <show folder> [seconds]\n");
     return 2;
 }
@@ -72,13 +88,92 @@ int capture(Vestara& player, const char* seconds) {
     return 0;
 }
 
+// Wall and processor time (of every thread, the GL driver's too) in ms.
+struct Split {
+    double wall = 0, cpu = 0;
+    double fragments = 0;  // that passed the depth test
+};
+
+Split now() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    return Split{wall, t.tv_sec * 1e3 + t.tv_nsec / 1e6};
+}
+
+void charge(Split& total, Split& mark, GLuint query) {
+    const Split n = now();
+    total.wall += n.wall - mark.wall;
+    total.cpu += n.cpu - mark.cpu;
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 samples = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &samples);
+    total.fragments += static_cast<double>(samples);
+    mark = now();
+}
+
+// As Vestara::renderFrame, with glFinish after each effect so that each is
+// charged with what the GL driver did for it. Particles are drawn when the
+// frame is presented, and charged to it.
+int profile(Vestara& player, float from, float to) {
+    VestaraTree* tree = player.getVestaraTree();
+    const CQuenda* quenda = tree->getQuenda();
+    std::map<std::string, Split> byEffect;
+    Split present, total;
+    int frames = 0;
+    std::vector<XInterval*> active;
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    for (float t = from; t < to; t += 1.0f / 60.0f, ++frames) {
+        tree->getXLayerManager()->getActiveIntervalsNoClear(t, active);
+        glFinish();
+        Split mark = now();
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        for (XInterval* interval : active) {
+            XGlobalTimeManager::EffectTime = t - interval->getStartTime();
+            XGlobalTimeManager::TotalEffectTime = interval->getEndTime() - interval->getStartTime();
+            XEffect* effect = interval->getEffect();
+            if (effect) effect->draw(XGlobalTimeManager::EffectTime, XGlobalTimeManager::TotalEffectTime);
+            glFinish();
+            charge(byEffect[effect ? effect->getName() : "(none)"], mark, query);
+            glBeginQuery(GL_SAMPLES_PASSED, query);
+        }
+        quenda->Vgs()->RenderScene(nullptr, nullptr, 0);
+        glFinish();
+        charge(present, mark, query);
+    }
+    glDeleteQueries(1, &query);
+    if (frames == 0) return 0;
+    std::vector<std::pair<Split, std::string>> rows;
+    for (const auto& e : byEffect) rows.emplace_back(e.second, e.first);
+    rows.emplace_back(present, "(present)");
+    for (const auto& r : rows) {
+        total.wall += r.first.wall;
+        total.cpu += r.first.cpu;
+    }
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first.wall > b.first.wall; });
+    std::printf("%d frames, %.2f ms a frame (%.1f frames per second), %.2f ms of processor time a frame\n", frames,
+                total.wall / frames, 1000.0 * frames / total.wall, total.cpu / frames);
+    std::printf("  wall ms   cpu ms  fragments  a frame\n");
+    for (const auto& r : rows) {
+        std::printf("%9.2f %8.2f %10.0f  %s\n", r.first.wall / frames, r.first.cpu / frames, r.first.fragments / frames,
+                    r.second.c_str());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) return usage();
     const std::string mode = argv[1];
-    const bool fps = mode == "--fps", captures = mode == "--capture";
-    if ((fps && argc != 5) || (captures && argc > 4) || (!fps && !captures && argc < 4)) return usage();
+    const bool profiles = mode == "--profile";
+    const bool fps = mode == "--fps" || profiles, captures = mode == "--capture";
+    const bool sized = mode == "--fps" && argc == 6;
+    if ((fps && argc != 5 && !sized) || (captures && argc > 4) || (!fps && !captures && argc < 4)) return usage();
+    int width = 0, height = 0;
+    if (sized && (std::sscanf(argv[5], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)) return usage();
     const std::string show = fps || captures ? argv[2] : argv[1];
     const std::string prefix = fps || captures ? std::string() : absolute(argv[2]);
 
@@ -90,18 +185,30 @@ int main(int argc, char** argv) {
         return 1;
     }
     Vestara player(nullptr, SW_SHOWNORMAL, nullptr);
-    player.loadXOptions("options.xml");
+    player.loadXOptionsNoCreateWindow("options.xml");
+    XOptions* options = player.getXOptions();
+    if (sized) {
+        options->width = width;
+        options->height = height;
+    }
+    options->SetXOptions(nullptr, SW_SHOWNORMAL);
     player.loadVestaraTree("script\\demo.zrk");
 
     if (captures) return capture(player, argc == 4 ? argv[3] : nullptr);
     if (fps) {
         const float from = std::strtof(argv[3], nullptr), to = std::strtof(argv[4], nullptr);
-        const auto start = std::chrono::steady_clock::now();
-        int frames = 0;
-        for (float t = from; t < to; t += 1.0f / 60.0f, ++frames) player.renderFrame(t);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%d frames of %.1f s of show time in %.2f s: %.1f frames per second\n", frames, to - from,
-                    seconds, frames / seconds);
+        if (profiles) return profile(player, from, to);
+        CXH3d* h3d = player.getVestaraTree()->getQuenda()->H3d();
+        for (const bool antialias : {options->antialiasing, !options->antialiasing}) {
+            h3d->SetAntialias(antialias);
+            const auto start = std::chrono::steady_clock::now();
+            int frames = 0;
+            for (float t = from; t < to; t += 1.0f / 60.0f, ++frames) player.renderFrame(t);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::printf("%dx%d %s antialiasing: %d frames of %.1f s of show time in %.2f s: %.1f frames per second\n",
+                        options->width, options->height, antialias ? "with" : "without", frames, to - from, seconds,
+                        frames / seconds);
+        }
         return 0;
     }
     for (int i = 3; i < argc; ++i) {

@@ -48,5 +48,6 @@ private:
     CXXfs& files_;
     std::unique_ptr<quenda::HandlePool<quenda::OctreeObject>> trees_;
     std::vector<int> visible_;  // reused between draws
+    std::vector<uint32_t> candidates_;
     uint32_t lastDrawnLeaves_ = 0;
 };

@@ -58,6 +58,12 @@ using KeyScript = std::function<bool(int vk, uint32_t pump)>;
 void scriptKeys(KeyScript script);
 uint32_t pumpCount();
 
+// Antialiasing by the given method instead of the one chosen for the GL
+// renderer (multisampling, or a filter on a renderer that draws with the
+// CPU); takes effect when the frame is next built.
+enum class AntialiasMethod { Chosen, Multisample, Filter };
+void forceAntialiasMethod(AntialiasMethod method);
+
 // Call trace: one line per engine operation, "Module.Operation(args)".
 void enableTrace(bool on);
 bool tracing();

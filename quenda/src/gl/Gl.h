@@ -6,3 +6,17 @@
 #endif
 #include <GL/gl.h>
 #include <GL/glext.h>
+
+#include <cstddef>
+
+namespace quenda {
+
+// Writes the first `bytes` of the bound buffer, `capacity` bytes long, into
+// fresh storage: a software renderer would otherwise wait for every queued
+// draw that reads the old contents before it lets them be overwritten.
+inline void refillBuffer(GLenum target, size_t capacity, const void* data, size_t bytes, GLenum usage) {
+    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, usage);
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+}  // namespace quenda

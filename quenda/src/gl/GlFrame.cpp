@@ -1,78 +1,177 @@
 #include "gl/GlFrame.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "gl/Shaders.h"
 
 #include "quenda/Report.h"
 
 namespace quenda {
+namespace {
 
-GlFrame::GlFrame(int width, int height, int samples) : width_(width), height_(height) {
-    if (!build(samples) && samples > 0) {
-        quenda::reportf("GL", "%dx multisampling is not available, drawing without it", samples);
-        build(0);
-    }
+const int kSamples = 4;
+
+GLuint colorTexture(int width, int height) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    return id;
 }
 
-GlFrame::~GlFrame() { release(); }
+}  // namespace
+
+bool softwareRenderer() {
+    const GLubyte* name = glGetString(GL_RENDERER);
+    if (!name) return false;
+    std::string lower(reinterpret_cast<const char*>(name));
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* cpu : {"llvmpipe", "softpipe", "swiftshader", "software"}) {
+        if (lower.find(cpu) != std::string::npos) return true;
+    }
+    return false;
+}
+
+GlFrame::Pass::Pass(bool filter)
+    : program(shaders::presentVertex().c_str(), shaders::presentFragment(filter).c_str(),
+              filter ? "antialiasing filter" : "present"),
+      frame(program.uniform("uFrame")),
+      keep(program.uniform("uKeep")),
+      texel(program.uniform("uTexel")) {}
+
+GlFrame::GlFrame(int width, int height, Antialiasing method) : width_(width), height_(height), method_(method) {
+    if (!build(method == Antialiasing::Multisample ? kSamples : 0) && method == Antialiasing::Multisample) {
+        quenda::reportf("GL", "%dx multisampling is not available, drawing without it", kSamples);
+        method_ = Antialiasing::Off;
+        build(0);
+    }
+    glGenVertexArrays(1, &emptyVao_);
+    if (method_ == Antialiasing::Filter) filter_ = std::make_unique<Pass>(true);
+}
+
+GlFrame::~GlFrame() {
+    release();
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
 
 bool GlFrame::build(int samples) {
     release();
-    samples_ = samples;
-    glGenFramebuffers(1, &sceneFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glGenRenderbuffers(1, &sceneColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width_, height_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
-    glGenRenderbuffers(1, &sceneDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width_, height_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-
-    glGenFramebuffers(1, &resolveFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    glGenTextures(1, &resolveColor_);
-    glBindTexture(GL_TEXTURE_2D, resolveColor_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
-    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    bool ok = true;
+    if (samples > 0) {
+        glGenFramebuffers(1, &scene_.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+        glGenRenderbuffers(1, &scene_.color);
+        glBindRenderbuffer(GL_RENDERBUFFER, scene_.color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width_, height_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scene_.color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    for (int i = 0; i < (samples > 0 ? 1 : 2); ++i) {
+        Target& t = pictures_[i];
+        glGenFramebuffers(1, &t.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        t.color = colorTexture(width_, height_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+        if (samples == 0) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
+    drawing_ = shown_ = 0;
+    cleared_ = false;
     return ok;
 }
 
 void GlFrame::release() {
-    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
-    if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
-    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
-    if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
-    if (resolveColor_) glDeleteTextures(1, &resolveColor_);
-    sceneFbo_ = sceneColor_ = sceneDepth_ = resolveFbo_ = resolveColor_ = 0;
+    if (scene_.fbo) glDeleteFramebuffers(1, &scene_.fbo);
+    if (scene_.color) glDeleteRenderbuffers(1, &scene_.color);
+    for (Target& t : pictures_) {
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        if (t.color) glDeleteTextures(1, &t.color);
+        t = Target();
+    }
+    if (depth_) glDeleteRenderbuffers(1, &depth_);
+    if (readFbo_) glDeleteFramebuffers(1, &readFbo_);
+    if (readColor_) glDeleteTextures(1, &readColor_);
+    scene_ = Target();
+    depth_ = readFbo_ = readColor_ = 0;
 }
 
-void GlFrame::bindScene() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+void GlFrame::bindScene() {
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
     glViewport(0, 0, width_, height_);
+    if (!cleared_) clear();
 }
 
-void GlFrame::clear(uint32_t rgb) const {
-    bindScene();
+void GlFrame::clear() {
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
+    glViewport(0, 0, width_, height_);
+    const uint32_t rgb = clearColor_;
     glClearColor(((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1.0f);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    cleared_ = true;
 }
 
-void GlFrame::resolve() const {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+void GlFrame::drawPass(const Pass& pass, GLuint source, int x, int y, int w, int h, bool linear, float keep) {
+    if (!pass.program.ok()) return;
+    glViewport(x, y, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    glBindSampler(0, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+    pass.program.use();
+    glUniform1i(pass.frame, 0);
+    glUniform1f(pass.keep, keep);
+    glUniform2f(pass.texel, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
 }
 
-void GlFrame::blitToWindow(int windowWidth, int windowHeight) const {
+void GlFrame::finishToRead(GLuint source, float keep) {
+    if (!readFbo_) {
+        glGenFramebuffers(1, &readFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, readFbo_);
+        readColor_ = colorTexture(width_, height_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, readColor_, 0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, readFbo_);
+    // The filter reads whole pixels, one to one.
+    drawPass(filter_ ? *filter_ : copy_, source, 0, 0, width_, height_, false, keep);
+}
+
+void GlFrame::present(int windowWidth, int windowHeight, float keep) {
+    // A frame nobody drew into is still the clear colour.
+    if (!cleared_) clear();
+    const int shown = resolved() ? 0 : drawing_;
+    if (resolved()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, pictures_[0].fbo);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    const GLuint picture = pictures_[shown].color;
     // Letterbox: the largest rectangle of the frame's aspect that fits.
     int w = windowWidth;
     int h = static_cast<int>(static_cast<long long>(windowWidth) * height_ / width_);
@@ -82,19 +181,30 @@ void GlFrame::blitToWindow(int windowWidth, int windowHeight) const {
     }
     const int x = (windowWidth - w) / 2;
     const int y = (windowHeight - h) / 2;
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, windowWidth, windowHeight);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-    const bool same = (w == width_ && h == height_);
-    glBlitFramebuffer(0, 0, width_, height_, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT,
-                      same ? GL_NEAREST : GL_LINEAR);
+    const bool scaled = w != width_ || h != height_;
+    // Filtered and scaled: filtered at the frame's size first.
+    if (filter_ && scaled) finishToRead(picture, keep);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (w != windowWidth || h != windowHeight) {
+        // Only the bars need it; the pass covers the rest.
+        glViewport(0, 0, windowWidth, windowHeight);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (filter_ && scaled) {
+        drawPass(copy_, readColor_, x, y, w, h, true, 1.0f);
+    } else {
+        drawPass(filter_ ? *filter_ : copy_, picture, x, y, w, h, scaled, keep);
+    }
+    presentedKeep_ = keep;
+    shown_ = shown;
+    if (!resolved()) drawing_ = 1 - drawing_;
+    cleared_ = false;
 }
 
-void GlFrame::read(std::vector<uint8_t>& rgba) const {
+void GlFrame::read(std::vector<uint8_t>& rgba) {
     rgba.resize(static_cast<size_t>(width_) * height_ * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    finishToRead(pictures_[shown_].color, presentedKeep_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     // GL's rows start at the bottom; ours at the top.
@@ -107,7 +217,7 @@ void GlFrame::read(std::vector<uint8_t>& rgba) const {
         std::memcpy(a, b, row);
         std::memcpy(b, tmp.data(), row);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
 }
 
 }  // namespace quenda

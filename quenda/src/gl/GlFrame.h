@@ -1,44 +1,87 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gl/Gl.h"
+#include "gl/GlProgram.h"
 
 namespace quenda {
 
-// The frame everything is drawn into: a (possibly multisampled) colour and
-// depth target of the configured screen size, resolved into a plain texture
-// that is presented scaled into the window and read back by tests.
+// How the frame is antialiased: not at all, by 4x multisampling, or by a
+// filter over the finished picture (for renderers where multisampling costs
+// more than the drawing itself).
+enum class Antialiasing { Off, Multisample, Filter };
+
+// The frame everything is drawn into, at the configured screen size, and the
+// one pass that puts it on the window: resolved once, faded, antialiased by
+// the filter where that is the method, scaled with its aspect ratio kept.
+// Without multisampling two frames take turns, so that the one presented
+// last stays readable while the next is drawn.
 class GlFrame {
 public:
-    GlFrame(int width, int height, int samples);
+    GlFrame(int width, int height, Antialiasing method);
     ~GlFrame();
     GlFrame(const GlFrame&) = delete;
     GlFrame& operator=(const GlFrame&) = delete;
 
-    int samples() const { return samples_; }
-    GLuint sceneFramebuffer() const { return sceneFbo_; }
+    Antialiasing method() const { return method_; }
 
-    void bindScene() const;
-    void clear(uint32_t rgb) const;
-    void resolve() const;
-    // Scales the resolved frame into the window, aspect ratio kept.
-    void blitToWindow(int windowWidth, int windowHeight) const;
-    void read(std::vector<uint8_t>& rgba) const;
+    void setClearColor(uint32_t rgb) { clearColor_ = rgb; }
+    // Binds the frame for drawing; the first draw after a present clears it.
+    void bindScene();
+    void clear();
+    // Puts the frame on the bound window's frame buffer; `keep` is the fade
+    // (1 unchanged, 0 black).
+    void present(int windowWidth, int windowHeight, float keep);
+    // The frame as the last present showed it, at the frame's size, top row
+    // first.
+    void read(std::vector<uint8_t>& rgba);
 
 private:
+    // A present program and its uniform locations.
+    struct Pass {
+        explicit Pass(bool filter);
+        GlProgram program;
+        GLint frame, keep, texel;
+    };
+
+    // A frame buffer and its colour image.
+    struct Target {
+        GLuint fbo = 0;
+        GLuint color = 0;
+    };
+
     bool build(int samples);
     void release();
+    // Where drawing goes.
+    GLuint drawTarget() const { return resolved() ? scene_.fbo : pictures_[drawing_].fbo; }
+    bool resolved() const { return scene_.fbo != 0; }
+    // The picture as presented, from `source`, at the frame's size, into readColor_.
+    void finishToRead(GLuint source, float keep);
+    // Draws `source` over the viewport of the bound frame buffer.
+    void drawPass(const Pass& pass, GLuint source, int x, int y, int w, int h, bool linear, float keep);
 
     int width_;
     int height_;
-    int samples_ = 0;
-    GLuint sceneFbo_ = 0;
-    GLuint sceneColor_ = 0;
-    GLuint sceneDepth_ = 0;
-    GLuint resolveFbo_ = 0;
-    GLuint resolveColor_ = 0;
+    Antialiasing method_;
+    uint32_t clearColor_ = 0;
+    bool cleared_ = false;
+    float presentedKeep_ = 1.0f;
+    Target scene_;         // multisampled only: drawn into, resolved into pictures_[0]
+    Target pictures_[2];   // finished frames; without multisampling drawn into in turn
+    int drawing_ = 0;      // the picture drawn into, without multisampling
+    int shown_ = 0;        // the picture presented last
+    GLuint depth_ = 0;
+    GLuint readFbo_ = 0;  // made when first needed
+    GLuint readColor_ = 0;
+    GLuint emptyVao_ = 0;
+    Pass copy_{false};
+    std::unique_ptr<Pass> filter_;
 };
+
+// True for a renderer that draws with the CPU.
+bool softwareRenderer();
 
 }  // namespace quenda

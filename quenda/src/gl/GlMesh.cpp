@@ -112,21 +112,14 @@ void GlMesh::update(Object3D& object) {
     const size_t count = object.vertices.size();
     const bool grow = count != vertexCapacity_;
     if (!keyframed) {
+        const size_t bytes = count * sizeof(OVertex);
         glBindBuffer(GL_ARRAY_BUFFER, positions_);
-        if (grow) {
-            glBufferData(GL_ARRAY_BUFFER, count * sizeof(OVertex), object.vertices.data(), GL_DYNAMIC_DRAW);
-        } else {
-            glBufferSubData(GL_ARRAY_BUFFER, 0, count * sizeof(OVertex), object.vertices.data());
-        }
+        refillBuffer(GL_ARRAY_BUFFER, bytes, object.vertices.data(), bytes, GL_DYNAMIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, normals_);
         if (object.normals.size() == count) {
-            if (grow) {
-                glBufferData(GL_ARRAY_BUFFER, count * sizeof(OVertex), object.normals.data(), GL_DYNAMIC_DRAW);
-            } else {
-                glBufferSubData(GL_ARRAY_BUFFER, 0, count * sizeof(OVertex), object.normals.data());
-            }
+            refillBuffer(GL_ARRAY_BUFFER, bytes, object.normals.data(), bytes, GL_DYNAMIC_DRAW);
         } else if (grow) {
-            glBufferData(GL_ARRAY_BUFFER, count * sizeof(OVertex), nullptr, GL_DYNAMIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_DYNAMIC_DRAW);
         }
     }
     if (object.topologyChanged || grow) {

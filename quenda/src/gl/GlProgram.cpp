@@ -46,6 +46,7 @@ GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource, const
     glBindAttribLocation(id_, 3, "aColor");
     glBindAttribLocation(id_, 4, "aNextPosition");
     glBindAttribLocation(id_, 5, "aNextNormal");
+    glBindAttribLocation(id_, 6, "aLayers");
     glLinkProgram(id_);
     glDeleteShader(vs);
     glDeleteShader(fs);

@@ -7,26 +7,73 @@
 #include "quenda/Mesh.h"
 #include "scene/Camera.h"
 #include "scene/Object3D.h"
+#include "scene/SphereFaces.h"
 #include "scene/TextureStore.h"
 
 namespace quenda {
 
-Renderer::Renderer()
-    : surface_(shaders::kSurfaceVertex, shaders::kSurfaceFragment, "surface"),
-      light_(shaders::kSurfaceVertex, shaders::kLightFragment, "dynamic light") {
-    su_ = SurfaceUniforms{surface_.uniform("uModel"),      surface_.uniform("uView"),
-                          surface_.uniform("uProjection"), surface_.uniform("uEye"),
-                          surface_.uniform("uTex0"),       surface_.uniform("uTex1"),
-                          surface_.uniform("uTex2"),       surface_.uniform("uFlat"),
-                          surface_.uniform("uGlobalAlpha"), surface_.uniform("uVertexColor"),
-                          surface_.uniform("uLighting"),   surface_.uniform("uOperation"),
-                          surface_.uniform("uColor")};
-    lu_ = LightUniforms{light_.uniform("uModel"),       light_.uniform("uView"),   light_.uniform("uProjection"),
-                        light_.uniform("uEye"),         light_.uniform("uLightCenter"),
-                        light_.uniform("uLightRadius"), light_.uniform("uFlat"),   light_.uniform("uTex0"),
-                        light_.uniform("uTex1")};
-    surfaceBlend_ = surface_.uniform("uBlend");
-    lightBlend_ = light_.uniform("uBlend");
+namespace {
+
+// Samplers 0, 1 and 2 read texture units 0, 1 and 2.
+void bindSamplerUnits(const GlProgram& program) {
+    if (!program.ok()) return;
+    program.use();
+    glUniform1i(program.uniform("uTex0"), 0);
+    glUniform1i(program.uniform("uTex1"), 1);
+    glUniform1i(program.uniform("uTex2"), 2);
+}
+
+bool opaque(const ColoredVertex* vertices, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (vertices[i].a < 1.0f) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Renderer::SceneProgram::SceneProgram(const std::string& vertex, const std::string& fragment, const char* name)
+    : program(vertex.c_str(), fragment.c_str(), name),
+      model(program.uniform("uModel")),
+      view(program.uniform("uView")),
+      projection(program.uniform("uProjection")),
+      eye(program.uniform("uEye")),
+      blend(program.uniform("uBlend")) {
+    bindSamplerUnits(program);
+}
+
+void Renderer::SceneProgram::use(const DrawState& state, const glm::mat4& modelMatrix, float keyframeBlend) const {
+    program.use();
+    glUniform1f(blend, keyframeBlend);
+    glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(modelMatrix));
+    glUniformMatrix4fv(view, 1, GL_FALSE, glm::value_ptr(state.view));
+    glUniformMatrix4fv(projection, 1, GL_FALSE, glm::value_ptr(state.projection));
+    glUniform3fv(eye, 1, glm::value_ptr(state.eye));
+}
+
+Renderer::SurfaceProgram::SurfaceProgram(const shaders::SurfaceVariant& variant)
+    : SceneProgram(shaders::surfaceVertex(variant), shaders::surfaceFragment(variant), "surface"),
+      globalAlpha(program.uniform("uGlobalAlpha")),
+      color(program.uniform("uColor")) {}
+
+Renderer::LightProgram::LightProgram(bool flat)
+    : SceneProgram(shaders::surfaceVertex(shaders::SurfaceVariant()), shaders::lightFragment(flat), "dynamic light"),
+      center(program.uniform("uLightCenter")),
+      radius(program.uniform("uLightRadius")) {}
+
+const Renderer::SurfaceProgram* Renderer::surface(const shaders::SurfaceVariant& variant) {
+    std::unique_ptr<SurfaceProgram>& p = surfaces_[variant.key()];
+    if (!p) p = std::make_unique<SurfaceProgram>(variant);
+    return p->program.ok() ? p.get() : nullptr;
+}
+
+const Renderer::LightProgram* Renderer::light(bool flat) {
+    std::unique_ptr<LightProgram>& p = lights_[flat ? 1 : 0];
+    if (!p) p = std::make_unique<LightProgram>(flat);
+    return p->program.ok() ? p.get() : nullptr;
+}
+
+Renderer::Renderer() {
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -55,12 +102,16 @@ Renderer::Renderer()
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ColoredVertex, r)));
     glEnableVertexAttribArray(3);
+    glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ColoredVertex, layers)));
+    glEnableVertexAttribArray(6);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo_);
     glBindVertexArray(0);
 }
 
 Renderer::~Renderer() {
     glDeleteTextures(1, &white_);
+    if (lightElements_) glDeleteBuffers(1, &lightElements_);
     for (auto& row : samplers_) glDeleteSamplers(2, row);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteBuffers(1, &quadEbo_);
@@ -94,29 +145,13 @@ void Renderer::setBlend(uint32_t operation, float materialAlpha, uint32_t alphaT
     }
 }
 
-void Renderer::setSurfaceUniforms(const DrawState& state, const glm::mat4& model) const {
-    glUniformMatrix4fv(su_.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix4fv(su_.view, 1, GL_FALSE, glm::value_ptr(state.view));
-    glUniformMatrix4fv(su_.projection, 1, GL_FALSE, glm::value_ptr(state.projection));
-    glUniform3fv(su_.eye, 1, glm::value_ptr(state.eye));
-    glUniform1i(su_.tex0, 0);
-    glUniform1i(su_.tex1, 1);
-    glUniform1i(su_.tex2, 2);
-    glUniform1i(su_.flat, state.flat ? 1 : 0);
-    glUniform1f(su_.globalAlpha, state.globalAlpha);
-}
-
 void Renderer::drawObject(Object3D& object, const TextureStore& textures, const DrawState& state, uint32_t flags,
                           bool wire, const FaceSubset* subset) {
-    if (!surface_.ok()) return;
     if (!object.gl) object.gl = std::make_unique<GlMesh>();
     object.gl->update(object);
-    surface_.use();
-    setSurfaceUniforms(state, objectMatrix(object.position, object.angles));
-    glUniform1f(surfaceBlend_, object.gl->blend());
-    glUniform1i(su_.vertexColor, 0);
-    glUniform1i(su_.lighting, state.lighting && (flags & DRAW_LIT) ? 1 : 0);
-    glUniform1i(su_.flat, state.flat || !object.smooth ? 1 : 0);
+    const glm::mat4 model = objectMatrix(object.position, object.angles);
+    const bool lit = state.lighting && (flags & DRAW_LIT);
+    const bool flat = state.flat || !object.smooth;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     if (object.cullBack) {
@@ -128,18 +163,23 @@ void Renderer::drawObject(Object3D& object, const TextureStore& textures, const 
     object.gl->bind();
     if (subset) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, subset->elements);
     const std::vector<GlMesh::Range>& ranges = subset ? *subset->ranges : object.gl->ranges();
-    const GLint opLocation = su_.operation;
-    const GLint colorLocation = su_.color;
+    const SurfaceProgram* current = nullptr;
     for (const GlMesh::Range& range : ranges) {
         const MaterialSlot& slot = object.materials[range.material < object.materials.size() ? range.material : 0];
         const bool textured = (flags & DRAW_TEXTURED) != 0;
         const uint32_t op = textured ? slot.operation : TEXMOD_NONE;
+        const SurfaceProgram* p = surface(shaders::SurfaceVariant::of(op, lit, flat, false));
+        if (!p) continue;
+        if (p != current) {
+            p->use(state, model, object.gl->blend());
+            glUniform1f(p->globalAlpha, state.globalAlpha);
+            current = p;
+        }
         const bool clamp = op == TEXMOD_NOTEXTUREWRAP;
         for (int unit = 0; unit < 3; ++unit) {
             bindTexture(unit, &textures, textured ? slot.textures[unit] : 0, clamp, state.bilinear);
         }
-        glUniform1i(opLocation, static_cast<GLint>(op));
-        glUniform4fv(colorLocation, 1, glm::value_ptr(slot.diffuse));
+        glUniform4fv(p->color, 1, glm::value_ptr(slot.diffuse));
         bool writeDepth = true;
         setBlend(op, slot.diffuse.a, 0, writeDepth);
         glDepthMask(writeDepth && !wire ? GL_TRUE : GL_FALSE);
@@ -148,7 +188,6 @@ void Renderer::drawObject(Object3D& object, const TextureStore& textures, const 
     }
     if (subset) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, object.gl->elements());
     glBindVertexArray(0);
-    glUniform1f(surfaceBlend_, 0.0f);  // quads share the program
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -156,22 +195,27 @@ void Renderer::drawObject(Object3D& object, const TextureStore& textures, const 
 }
 
 void Renderer::drawLight(Object3D& object, const TextureStore& textures, const DrawState& state,
-                         const Sphere3& sphere, uint32_t texture2D, uint32_t texture1D, const FaceSubset* subset) {
-    if (!light_.ok()) return;
+                         const Sphere3& sphere, uint32_t texture2D, uint32_t texture1D, const uint32_t* candidates,
+                         size_t count) {
+    const LightProgram* p = light(state.flat || !object.smooth);
+    if (!p) return;
+    const glm::mat4 model = objectMatrix(object.position, object.angles);
+    // The sphere in the object's own space; objects are not scaled.
+    const glm::vec3 center(glm::inverse(model) * glm::vec4(sphere.center.x, sphere.center.y, sphere.center.z, 1.0f));
+    lightIndices_.clear();
+    facesInSphere(object, center, sphere.radius, candidates, count, lightIndices_);
+    if (lightIndices_.empty()) return;
     if (!object.gl) object.gl = std::make_unique<GlMesh>();
     object.gl->update(object);
-    light_.use();
-    const glm::mat4 model = objectMatrix(object.position, object.angles);
-    glUniformMatrix4fv(lu_.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix4fv(lu_.view, 1, GL_FALSE, glm::value_ptr(state.view));
-    glUniformMatrix4fv(lu_.projection, 1, GL_FALSE, glm::value_ptr(state.projection));
-    glUniform3fv(lu_.eye, 1, glm::value_ptr(state.eye));
-    glUniform3f(lu_.center, sphere.center.x, sphere.center.y, sphere.center.z);
-    glUniform1f(lu_.radius, sphere.radius);
-    glUniform1i(lu_.flat, state.flat || !object.smooth ? 1 : 0);
-    glUniform1f(lightBlend_, object.gl->blend());
-    glUniform1i(lu_.tex0, 0);
-    glUniform1i(lu_.tex1, 1);
+    object.gl->bind();
+    if (!lightElements_) glGenBuffers(1, &lightElements_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lightElements_);
+    if (lightIndices_.size() > lightCapacity_) lightCapacity_ = lightIndices_.size() * 2;
+    refillBuffer(GL_ELEMENT_ARRAY_BUFFER, lightCapacity_ * sizeof(uint32_t), lightIndices_.data(),
+                 lightIndices_.size() * sizeof(uint32_t), GL_STREAM_DRAW);
+    p->use(state, model, object.gl->blend());
+    glUniform3f(p->center, sphere.center.x, sphere.center.y, sphere.center.z);
+    glUniform1f(p->radius, sphere.radius);
     bindTexture(0, &textures, texture2D, false, state.bilinear);
     bindTexture(1, &textures, texture1D, true, state.bilinear);
     // Added on top of the surface already drawn, where it was drawn.
@@ -180,14 +224,8 @@ void Renderer::drawLight(Object3D& object, const TextureStore& textures, const D
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-    object.gl->bind();
-    if (subset) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, subset->elements);
-    const std::vector<GlMesh::Range>& ranges = subset ? *subset->ranges : object.gl->ranges();
-    for (const GlMesh::Range& range : ranges) {
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<uintptr_t>(range.first) * sizeof(uint32_t)));
-    }
-    if (subset) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, object.gl->elements());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(lightIndices_.size()), GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, object.gl->elements());
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -195,7 +233,7 @@ void Renderer::drawLight(Object3D& object, const TextureStore& textures, const D
 
 void Renderer::drawQuads(const ColoredVertex* vertices, size_t count, const TextureStore* textures, uint32_t texture,
                          uint32_t operation, const DrawState& state, bool depthTest) {
-    if (!surface_.ok() || count < 4) return;
+    if (count < 4) return;
     const size_t quads = count / 4;
     glBindVertexArray(quadVao_);
     if (quads > quadCapacity_) {
@@ -210,19 +248,16 @@ void Renderer::drawQuads(const ColoredVertex* vertices, size_t count, const Text
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo_);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-        glBufferData(GL_ARRAY_BUFFER, quadCapacity_ * 4 * sizeof(ColoredVertex), nullptr, GL_STREAM_DRAW);
     }
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, quads * 4 * sizeof(ColoredVertex), vertices);
+    refillBuffer(GL_ARRAY_BUFFER, quadCapacity_ * 4 * sizeof(ColoredVertex), vertices,
+                 quads * 4 * sizeof(ColoredVertex), GL_STREAM_DRAW);
     glVertexAttrib3f(1, 0.0f, 0.0f, -1.0f);
-    surface_.use();
-    setSurfaceUniforms(state, glm::mat4(1.0f));
-    glUniform1i(su_.vertexColor, 1);
-    glUniform1i(su_.lighting, 0);
-    glUniform1i(su_.flat, 0);
-    glUniform1i(su_.operation, static_cast<GLint>(operation));
-    glUniform4f(su_.color, 1, 1, 1, 1);
+    const SurfaceProgram* p = surface(shaders::SurfaceVariant::of(operation, false, false, true));
+    if (!p) return;
+    p->use(state, glm::mat4(1.0f));
+    glUniform1f(p->globalAlpha, state.globalAlpha);
+    glUniform4f(p->color, 1, 1, 1, 1);
     const bool clamp = operation == TEXMOD_NOTEXTUREWRAP;
     bindTexture(0, textures, texture, clamp, state.bilinear);
     bindTexture(1, textures, 0, clamp, state.bilinear);
@@ -237,7 +272,8 @@ void Renderer::drawQuads(const ColoredVertex* vertices, size_t count, const Text
     bool writeDepth = false;
     if (operation == TEXMOD_GLENZ || operation == TEXMOD_ALPHATEXT || operation == TEXMOD_GLOBALALPHA) {
         setBlend(operation, 1.0f, state.alphaType, writeDepth);
-    } else if (state.alphaType == 0) {
+    } else if (state.alphaType == 0 || (state.alphaType == 1 && opaque(vertices, quads * 4))) {
+        // Blending an opaque quad over the frame gives the quad.
         glDisable(GL_BLEND);
     } else {
         glEnable(GL_BLEND);
@@ -249,17 +285,6 @@ void Renderer::drawQuads(const ColoredVertex* vertices, size_t count, const Text
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
-}
-
-void Renderer::drawFade(float keep) {
-    if (!surface_.ok() || keep >= 1.0f) return;
-    // A black quad over the whole target whose opacity is what is taken away.
-    const float a = 1.0f - (keep < 0.0f ? 0.0f : keep);
-    const ColoredVertex quad[4] = {
-        {-1, -1, 0, 0, 0, 0, 0, 0, a}, {1, -1, 0, 0, 0, 0, 0, 0, a}, {1, 1, 0, 0, 0, 0, 0, 0, a}, {-1, 1, 0, 0, 0, 0, 0, 0, a}};
-    DrawState state;
-    state.alphaType = 1;
-    drawQuads(quad, 4, nullptr, 0, TEXMOD_NONE, state, false);
 }
 
 }  // namespace quenda

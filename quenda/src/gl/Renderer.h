@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -9,6 +10,7 @@
 #include "gl/Gl.h"
 #include "gl/GlMesh.h"
 #include "gl/GlProgram.h"
+#include "gl/Shaders.h"
 #include "quenda/Types.h"
 
 namespace quenda {
@@ -39,6 +41,7 @@ struct ColoredVertex {
     float x, y, z;
     float u, v;
     float r, g, b, a;
+    float layers;  // how many copies of the quad lie here, blended one over the other
 };
 
 // Draws with OpenGL 3.3 core into whatever frame buffer is bound.
@@ -51,37 +54,48 @@ public:
 
     void drawObject(Object3D& object, const TextureStore& textures, const DrawState& state, uint32_t flags,
                     bool wire, const FaceSubset* subset = nullptr);
+    // Adds the light's pass on the faces among `candidates` (null: all of
+    // them) that its sphere reaches.
     void drawLight(Object3D& object, const TextureStore& textures, const DrawState& state, const Sphere3& sphere,
-                   uint32_t texture2D, uint32_t texture1D, const FaceSubset* subset = nullptr);
+                   uint32_t texture2D, uint32_t texture1D, const uint32_t* candidates, size_t count);
     // Quads of screen space or of the scene, drawn over what is there
     // without depth writes; `vertices` holds 4 vertices per quad.
     void drawQuads(const ColoredVertex* vertices, size_t count, const TextureStore* textures, uint32_t texture,
                    uint32_t operation, const DrawState& state, bool depthTest);
-    // Darkens the bound target toward black: 1 leaves it, 0 makes it black.
-    void drawFade(float keep);
 
 private:
+    // A program that draws objects in the scene, and its uniform locations,
+    // looked up once.
+    struct SceneProgram {
+        SceneProgram(const std::string& vertex, const std::string& fragment, const char* name);
+        // Makes it current with the frame's and the object's transforms and
+        // the share of the next keyframe (0 without keyframes).
+        void use(const DrawState& state, const glm::mat4& modelMatrix, float keyframeBlend = 0.0f) const;
+        GlProgram program;
+        GLint model, view, projection, eye, blend;
+    };
+    struct SurfaceProgram : SceneProgram {
+        explicit SurfaceProgram(const shaders::SurfaceVariant& variant);
+        GLint globalAlpha, color;
+    };
+    struct LightProgram : SceneProgram {
+        explicit LightProgram(bool flat);
+        GLint center, radius;
+    };
+
+    // The program of the variant, built on first use; null if it does not build.
+    const SurfaceProgram* surface(const shaders::SurfaceVariant& variant);
+    const LightProgram* light(bool flat);
     void bindTexture(int unit, const TextureStore* textures, uint32_t handle, bool clamp, bool bilinear) const;
     void setBlend(uint32_t operation, float materialAlpha, uint32_t alphaType, bool& writeDepth) const;
-    void setSurfaceUniforms(const DrawState& state, const glm::mat4& model) const;
 
-    // Uniform locations, looked up once.
-    struct SurfaceUniforms {
-        GLint model, view, projection, eye, tex0, tex1, tex2, flat, globalAlpha, vertexColor, lighting, operation,
-            color;
-    };
-    struct LightUniforms {
-        GLint model, view, projection, eye, center, radius, flat, tex0, tex1;
-    };
-
-    GlProgram surface_;
-    GlProgram light_;
-    GLint surfaceBlend_ = -1;  // uBlend of each program
-    GLint lightBlend_ = -1;
-    SurfaceUniforms su_{};
-    LightUniforms lu_{};
+    std::unordered_map<uint32_t, std::unique_ptr<SurfaceProgram>> surfaces_;
+    std::unique_ptr<LightProgram> lights_[2];  // [flat]
     GLuint white_ = 0;
     GLuint samplers_[2][2] = {{0, 0}, {0, 0}};  // [bilinear][clamp]
+    std::vector<uint32_t> lightIndices_;  // reused between draws
+    GLuint lightElements_ = 0;
+    size_t lightCapacity_ = 0;
     GLuint quadVao_ = 0;
     GLuint quadVbo_ = 0;
     GLuint quadEbo_ = 0;

@@ -6,6 +6,7 @@
 
 #include "ScriptTest.h"
 #include "quenda/Seams.h"
+#include "resources/ResourceFactory.h"
 #include "resources/XAABBOCtreeResource.h"
 #include "resources/XCameraResource.h"
 #include "resources/XLightResource.h"
@@ -62,24 +63,47 @@ TEST_F(SceneResourcesTest, EveryKindIsWrittenAsItIsRead) {
     }
 }
 
-TEST_F(SceneResourcesTest, TheLoadingScreenIsShownBeforeTheOtherResourcesLoad) {
+// A resource whose loading takes the fake clock on by its Ms, and says so in
+// the trace.
+class SlowResource : public XResource {
+public:
+    std::string getTypeString() override { return "SLOW"; }
+    void draw() override {}
+    void unLoadResource() override {}
+    void saveXML(std::ostream&) override {}
+    void loadXMLNode(XmlNode* node, const std::string&) override {
+        const std::string ms = node->findElement("Ms");
+        quenda::seams::advanceClock(static_cast<uint32_t>(std::stoul(ms)));
+        quenda::seams::addTrace("Slow(" + ms + ")");
+    }
+};
+const bool registeredSlow =
+    ResourceFactory::Instance().Register("TestSlowResource", createProduct<XResource, SlowResource>);
+
+TEST_F(SceneResourcesTest, TheLoadingScreenIsShownFirstLastAndAtMostSixtyTimesASecondBetween) {
+    quenda::seams::useFakeClock(5000, 0);
     quenda::seams::enableTrace(true);
     loadScript(wrap("<Texture><Name>a</Name><FileName>data\\checker.png</FileName></Texture>"
                     "<LoadingTexture><Name>l</Name><FileName>data\\loading.png</FileName><Width>256</Width>"
                     "<Height>32</Height></LoadingTexture>"
-                    "<Object><Name>o</Name><FileName>data\\sphere.obj</FileName></Object>"));
+                    "<TestSlowResource><Ms>5</Ms></TestSlowResource><TestSlowResource><Ms>20</Ms></TestSlowResource>"
+                    "<Object><Name>o</Name><FileName>data\\sphere.obj</FileName></Object>"
+                    "<TestSlowResource><Ms>1</Ms></TestSlowResource>"));
     std::vector<std::string> order;
     for (const std::string& line : quenda::seams::traceLines()) {
         if (line.find("RenderScene") != std::string::npos || line.find("LoadObject") != std::string::npos ||
             line.find("LoadTextureFromFile") != std::string::npos || line.find("DrawPlane2d") != std::string::npos) {
             order.push_back(line.substr(0, line.find('(')));
+        } else if (line.rfind("Slow(", 0) == 0) {
+            order.push_back(line);
         }
     }
     const std::vector<std::string> expected = {
         "CXH3d.LoadTextureFromFile", "CXGfx.DrawPlane2d", "CXVgs.RenderScene",  // the loading image alone
-        "CXH3d.LoadTextureFromFile", "CXGfx.DrawPlane2d", "CXVgs.RenderScene",  // after the texture
-        "CXGfx.DrawPlane2d",         "CXVgs.RenderScene",                       // after the loading child
-        "CXO3d.LoadObject",          "CXGfx.DrawPlane2d", "CXVgs.RenderScene",  // after the object
+        "CXH3d.LoadTextureFromFile", "Slow(5)",                                   // too soon to show it again
+        "Slow(20)",                  "CXGfx.DrawPlane2d", "CXVgs.RenderScene",  // 25 ms on
+        "CXO3d.LoadObject",          "Slow(1)",                                   // too soon, but the last
+        "CXGfx.DrawPlane2d",         "CXVgs.RenderScene",
     };
     EXPECT_EQ(order, expected);
     auto* loading = resource<XLoadingTextureResource>("l");

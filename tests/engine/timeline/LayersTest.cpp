@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <sstream>
 
 #include "ScriptTest.h"
@@ -135,6 +136,47 @@ TEST(XLayer, RemoveIntervalGivesItBack) {
     EXPECT_EQ(layer.getListIntervals()->size(), 1u);
     EXPECT_EQ(layer.getInterval(2.5f), nullptr);
     delete removed;
+}
+
+// What a walk from the front of the list finds.
+XInterval* walk(const XLayer& layer, float time) {
+    for (int i = 0; XInterval* interval = layer.getIntervalFromPos(i); ++i) {
+        if (interval->contains(time)) return interval;
+    }
+    return nullptr;
+}
+
+TEST(XLayer, TheSearchByTimeFindsWhatAWalkFromTheFrontFinds) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> tenths(0, 200);
+    for (int round = 0; round < 50; ++round) {
+        XLayer layer(0);
+        // Overlaps, equal starts, empty and reversed spans, all on a grid
+        // of tenths so that times land on bounds.
+        for (int i = 0; i < 1 + round % 12; ++i) {
+            const float start = tenths(random) / 10.0f, length = (tenths(random) - 20) / 40.0f;
+            layer.addInterval(new XInterval(start, start + length, nullptr));
+        }
+        layer.sortIntervals();
+        auto compare = [&](const char* what) {
+            for (int t = -10; t <= 260; ++t) {
+                const float time = t / 10.0f;
+                ASSERT_EQ(layer.getInterval(time), walk(layer, time)) << what << ", round " << round << " at " << time;
+            }
+            EXPECT_EQ(layer.getInterval(std::nanf("")), nullptr) << what;
+        };
+        compare("sorted");
+        // Moved by hand: the list is out of order now.
+        XInterval* last = layer.getIntervalFromPos(static_cast<int>(layer.getListIntervals()->size()) - 1);
+        last->setStartTime(-0.5f);
+        last->setEndTime(last->getEndTime() + 1.0f);
+        compare("one interval moved");
+        layer.getListIntervals()->front()->setEndTime(std::nanf(""));
+        compare("an end that is not a number");
+        layer.sortIntervals();
+        layer.addInterval(new XInterval(30, 31, nullptr));
+        compare("sorted again and one added");
+    }
 }
 
 class LayersSectionTest : public ScriptTest {};
