@@ -16,6 +16,9 @@ ShowSession::~ShowSession() = default;
 bool ShowSession::open(const ShowOverrides& overrides, std::string& error) {
     const CQuenda* quenda = player_->getVestaraTree()->getQuenda();
     CXXfs& files = *quenda->Xfs();
+    // What the show names is read from its folder (a packed show's: the archive's) and below only.
+    const std::string& where = source_.path();
+    files.SetRoot(source_.packed() ? where.substr(0, where.find_last_of('/') + 1).c_str() : where.c_str());
     // A packed show's documents come from its archive.
     if (source_.packed() && !files.OpenMasterFile(source_.path().c_str())) {
         error = source_.displayName() + ": the archive does not open";
