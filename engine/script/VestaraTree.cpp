@@ -1,5 +1,6 @@
 #include "script/VestaraTree.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -209,9 +210,20 @@ void VestaraTree::processLayersTree() {
         for (XmlNode* item : intervals->getChildren()) {
             if (!item) fatal("Error in layers nodes");
             if (item->getName() != "Interval") continue;
-            layer->addInterval(new XInterval(static_cast<float>(XUtil::readNumber(item->findElement("Start"))),
-                                             static_cast<float>(XUtil::readNumber(item->findElement("End"))),
-                                             effects_->getEffect(item->findElement("Effect"))));
+            const float start = static_cast<float>(XUtil::readNumber(item->findElement("Start")));
+            const float end = static_cast<float>(XUtil::readNumber(item->findElement("End")));
+            const std::string effect = item->findElement("Effect");
+            // A time that is no number, or no end, would leave the show without a length or an order.
+            if (!std::isfinite(start) || !std::isfinite(end)) {
+                std::fprintf(stderr, "SCRIPT: Interval of the effect \"%s\" (line %d): from %g to %g is no span of time; "
+                             "it is left out\n", effect.c_str(), item->getLine(), start, end);
+                continue;
+            }
+            if (end < start) {
+                std::fprintf(stderr, "SCRIPT: Interval of the effect \"%s\" (line %d): it ends at %g, before it starts "
+                             "at %g; it never shows\n", effect.c_str(), item->getLine(), end, start);
+            }
+            layer->addInterval(new XInterval(start, end, effects_->getEffect(effect)));
         }
         layers_->addLayer(layer.release());
     }
