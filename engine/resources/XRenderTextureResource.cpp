@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "quenda/Quenda.h"
+#include "quenda/Report.h"
 #include "resources/ResourceFactory.h"
 #include "script/XmlNode.h"
 #include "values/XConstantsManagerClass.h"
@@ -57,8 +58,8 @@ void XRenderTextureResource::loadXMLNode(XmlNode* node, const std::string&) {
         return;
     }
     // Said here, where the element is known; the engine is not asked.
-    std::fprintf(stderr, "SCRIPT: %s \"%s\": %dx%d pixels: %s; it is not made\n", getTypeString().c_str(),
-                 getName().c_str(), width, height, problem.c_str());
+    quenda::reportf("SCRIPT", "%s \"%s\": %dx%d pixels: %s; it is not made", getTypeString().c_str(), getName().c_str(),
+                    width, height, problem.c_str());
     width_ = width;
     height_ = height;
     if (renderTexture_) unLoadResource();

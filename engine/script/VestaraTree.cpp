@@ -9,6 +9,7 @@
 #include "modifiers/BaseModifier.h"
 #include "modifiers/ModifierFactory.h"
 #include "quenda/Quenda.h"
+#include "quenda/Report.h"
 #include "resources/ResourceFactory.h"
 #include "resources/XLoadingTextureResource.h"
 #include "resources/XResourceManagerClass.h"
@@ -215,13 +216,17 @@ void VestaraTree::processLayersTree() {
             const std::string effect = item->findElement("Effect");
             // A time that is no number, or no end, would leave the show without a length or an order.
             if (!std::isfinite(start) || !std::isfinite(end)) {
-                std::fprintf(stderr, "SCRIPT: Interval of the effect \"%s\" (line %d): from %g to %g is no span of time; "
-                             "it is left out\n", effect.c_str(), item->getLine(), start, end);
+                quenda::reportf("SCRIPT",
+                                "Interval of the effect \"%s\" (line %d): from %g to %g is no span of time; "
+                                "it is left out",
+                                effect.c_str(), item->getLine(), start, end);
                 continue;
             }
             if (end < start) {
-                std::fprintf(stderr, "SCRIPT: Interval of the effect \"%s\" (line %d): it ends at %g, before it starts "
-                             "at %g; it never shows\n", effect.c_str(), item->getLine(), end, start);
+                quenda::reportf("SCRIPT",
+                                "Interval of the effect \"%s\" (line %d): it ends at %g, before it starts "
+                                "at %g; it never shows",
+                                effect.c_str(), item->getLine(), end, start);
             }
             layer->addInterval(new XInterval(start, end, effects_->getEffect(effect)));
         }

@@ -165,8 +165,8 @@ void XmlTree::convertXMLTree(_xmlNode* node) {
         // A reference's children are its entity's declaration, whose siblings
         // are the other declarations: never content. libxml2 has put the
         // content of every reference in its place already.
-        const bool declaration = n->type == XML_ENTITY_REF_NODE || n->type == XML_ENTITY_DECL ||
-                                 n->type == XML_DTD_NODE;
+        const bool declaration =
+            n->type == XML_ENTITY_REF_NODE || n->type == XML_ENTITY_DECL || n->type == XML_DTD_NODE;
         if (!declaration) convertXMLTree(n->children);
         if (n->type == XML_ELEMENT_NODE) endNode();
     }

@@ -5,6 +5,7 @@
 
 #include "Device.h"
 #include "quenda/CXXfs.h"
+#include "quenda/Report.h"
 #include "quenda/Seams.h"
 #include "scene/TextureStore.h"
 
@@ -86,8 +87,8 @@ uint32_t CXH3d::CreateRenderTexture(int width, int height, bool depth) {
     quenda::seams::trace("CXH3d", "CreateRenderTexture", width, height, depth);
     const std::string problem = RenderTextureSizeProblem(width, height);
     if (!problem.empty()) {
-        std::fprintf(stderr, "TEXTURE: a render texture of %dx%d pixels cannot be made: %s\n", width, height,
-                     problem.c_str());
+        quenda::reportf("TEXTURE", "a render texture of %dx%d pixels cannot be made: %s", width, height,
+                        problem.c_str());
         return 0;
     }
     auto image = std::make_unique<quenda::Texture>();
@@ -113,7 +114,7 @@ uint32_t CXH3d::CreateRenderTexture(int width, int height, bool depth) {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target->depth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            std::fprintf(stderr, "TEXTURE: the GL driver refuses a render texture of %dx%d pixels\n", width, height);
+            quenda::reportf("TEXTURE", "the GL driver refuses a render texture of %dx%d pixels", width, height);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }

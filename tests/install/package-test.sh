@@ -74,7 +74,9 @@ for elf in $elves; do
   ldd "$elf" >"$work/ldd"
   for needed in $(readelf -d "$elf" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     grep -qxF "$p/$LIBDIR/$needed" "$work/contents" && continue
-    echo "$name $needed $(awk -v lib="$needed" '$1 == lib { print $3 }' "$work/ldd")" >>"$work/loaded"
+    # "lib => /path (address)", or "/path (address)" for the dynamic loader.
+    echo "$name $needed $(awk -v lib="$needed" '$1 == lib { print $3; exit } $1 ~ ("/" lib "$") { print $1; exit }' \
+      "$work/ldd")" >>"$work/loaded"
   done
 done
 # The package of each such library must be among the dependencies. dpkg may

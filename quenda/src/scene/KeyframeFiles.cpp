@@ -186,8 +186,8 @@ bool readMd2(const Reader& r, size_t size, KeyframeModel& model, std::string& er
     }
     if (static_cast<uint64_t>(frames) * fileVertex.size() > kMaxFrameVertices) {
         return error = "the MD2 unpacks to " + std::to_string(frames) + " frames of " +
-                       std::to_string(fileVertex.size()) + " vertices, more than " +
-                       std::to_string(kMaxFrameVertices) + " in all",
+                       std::to_string(fileVertex.size()) + " vertices, more than " + std::to_string(kMaxFrameVertices) +
+                       " in all",
                false;
     }
     Keyframes& k = model.frames;

@@ -1,12 +1,13 @@
 #include "scene/TextureStore.h"
 
 #include <SDL2/SDL.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 
-#include <stb_image.h>
+#include "quenda/Report.h"
 
 namespace quenda {
 
@@ -66,24 +67,24 @@ Texture::~Texture() {
 
 uint32_t TextureStore::loadFromMemory(const std::vector<uint8_t>& bytes, const std::string& name) {
     if (bytes.empty()) {
-        std::fprintf(stderr, "TEXTURE: cannot load \"%s\": the file is empty\n", name.c_str());
+        quenda::reportf("TEXTURE", "cannot load \"%s\": the file is empty", name.c_str());
         return 0;
     }
     if (bytes.size() > static_cast<size_t>(INT_MAX)) {
-        std::fprintf(stderr, "TEXTURE: cannot load \"%s\": the file is larger than 2 GB\n", name.c_str());
+        quenda::reportf("TEXTURE", "cannot load \"%s\": the file is larger than 2 GB", name.c_str());
         return 0;
     }
     int w = 0, h = 0, channels = 0;
     const int length = static_cast<int>(bytes.size());
     if (stbi_info_from_memory(bytes.data(), length, &w, &h, &channels) &&
         static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kMaxDecodedPixels) {
-        std::fprintf(stderr, "TEXTURE: cannot load \"%s\": it is %dx%d pixels, more than the %llu an image may have\n",
-                     name.c_str(), w, h, static_cast<unsigned long long>(kMaxDecodedPixels));
+        quenda::reportf("TEXTURE", "cannot load \"%s\": it is %dx%d pixels, more than the %llu an image may have",
+                        name.c_str(), w, h, static_cast<unsigned long long>(kMaxDecodedPixels));
         return 0;
     }
     stbi_uc* data = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
     if (!data) {
-        std::fprintf(stderr, "TEXTURE: cannot load \"%s\": %s\n", name.c_str(), stbi_failure_reason());
+        quenda::reportf("TEXTURE", "cannot load \"%s\": %s", name.c_str(), stbi_failure_reason());
         return 0;
     }
     // Larger images are drawn from a copy shrunk by a whole factor, small
@@ -101,8 +102,8 @@ uint32_t TextureStore::loadFromMemory(const std::vector<uint8_t>& bytes, const s
         texture->pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
     } else {
         texture->pixels = shrink(data, w, h, factor);
-        std::fprintf(stderr, "TEXTURE: \"%s\" is %dx%d pixels, more than %s; it is drawn at %dx%d\n", name.c_str(), w, h,
-                     budgetText(side).c_str(), texture->width, texture->height);
+        quenda::reportf("TEXTURE", "\"%s\" is %dx%d pixels, more than %s; it is drawn at %dx%d", name.c_str(), w, h,
+                        budgetText(side).c_str(), texture->width, texture->height);
     }
     stbi_image_free(data);
     return pool_.add(std::move(texture));
@@ -111,7 +112,7 @@ uint32_t TextureStore::loadFromMemory(const std::vector<uint8_t>& bytes, const s
 uint32_t TextureStore::loadFile(CXXfs& files, const std::string& path) {
     std::vector<uint8_t> bytes;
     if (!files.LoadFile(path.c_str(), bytes)) {
-        std::fprintf(stderr, "TEXTURE: cannot load \"%s\": %s\n", path.c_str(), files.LastError().c_str());
+        quenda::reportf("TEXTURE", "cannot load \"%s\": %s", path.c_str(), files.LastError().c_str());
         return 0;
     }
     return loadFromMemory(bytes, path);
