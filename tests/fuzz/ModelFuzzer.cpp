@@ -3,10 +3,10 @@
 // reader by it), the rest is the file, written to disk (the importer asks
 // whether a file exists before it reads it). Loaded objects are animated,
 // drawn headless and copied.
-#include <cstddef>
-#include <cstdint>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 

@@ -21,6 +21,9 @@ Vestara& player() {
         auto* v = new Vestara(nullptr, SW_SHOWNORMAL, nullptr);
         v->getQuenda()->Mem()->InitHeap(64u << 20, 0);
         v->getQuenda()->Fsf()->Init(64u << 20);
+        // Confined as a player confines a show; the corpus show's files are
+        // links into the bundled show, so the root is the source tree.
+        v->getQuenda()->Xfs()->SetRoot(VESTARA_FUZZ_SHOW "/../../..");
         return v;
     }();
     return *vestara;

@@ -97,8 +97,9 @@ int main(int argc, char** argv) {
     }
     last = residentMegabytes();
     peak = std::max(peak, last);
-    std::printf("soak: done after %.0f s, %d loops, %ld frames: %.1f MB at the start, %.1f MB at the end, "
-                "%.1f MB at the highest, %.1f MB at the highest after the first loop\n",
-                elapsed(), loops, frames, first, last, peak, peakAfterLoop);
+    std::printf(
+        "soak: done after %.0f s, %d loops, %ld frames: %.1f MB at the start, %.1f MB at the end, "
+        "%.1f MB at the highest, %.1f MB at the highest after the first loop\n",
+        elapsed(), loops, frames, first, last, peak, peakAfterLoop);
     return 0;
 }
