@@ -5,6 +5,9 @@
 #include <libxml/tree.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "quenda/CXDebug.h"
 #include "quenda/CXXfs.h"
 
@@ -35,9 +38,6 @@ public:
     Reading(const Reading&) = delete;
     Reading& operator=(const Reading&) = delete;
 
-    xmlDocPtr file(const char* path, int options) {
-        return context_ ? finish(xmlCtxtReadFile(context_, path, nullptr, kParseOptions | options)) : nullptr;
-    }
     xmlDocPtr memory(const std::string& bytes, const char* name, int options) {
         if (!context_) return nullptr;
         return finish(xmlCtxtReadMemory(context_, bytes.data(), static_cast<int>(bytes.size()), name, nullptr,
@@ -105,8 +105,12 @@ void XmlTree::loadXMLFromFile(const char* path) {
         const std::string why = tooLarge(static_cast<uint64_t>(st.st_size));
         if (!why.empty()) CXDebug::Fatal((std::string(kParseError) + "\n" + file + ": " + why).c_str(), kCaption, -1);
     }
+    // Read here, not by libxml2: its loader for outside files refuses them all.
+    std::ifstream in(file, std::ios::binary);
+    if (!in) CXDebug::Fatal(kParseError, kCaption, -1);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Reading reading;
-    xmlDocPtr doc = reading.file(file.c_str(), 0);
+    xmlDocPtr doc = tooLarge(bytes.size()).empty() ? reading.memory(bytes, file.c_str(), 0) : nullptr;
     if (!doc) {
         // A document refused for what it names says so; a malformed one keeps the short message.
         const std::string why = reading.error();
