@@ -16,6 +16,12 @@ namespace {
 // Images are decoded up to this many pixels (16384x16384, 1 GB decoded);
 // larger ones are refused unread.
 const uint64_t kMaxDecodedPixels = 1ull << 28;
+// The most pixels a byte of an image file can hold: well above what the
+// best compression of a single colour reaches (about 1400 in a GIF, 350 in
+// a PNG), so a header that claims more lies, and is not decoded into
+// gigabytes. Small images pass whatever their size.
+const uint64_t kPixelsPerByte = 4096;
+const uint64_t kFreePixels = 1u << 20;
 
 // The size `side` becomes when shrunk by `factor`, partial blocks included.
 int shrunk(int side, int factor) { return (side + factor - 1) / factor; }
@@ -76,11 +82,19 @@ uint32_t TextureStore::loadFromMemory(const std::vector<uint8_t>& bytes, const s
     }
     int w = 0, h = 0, channels = 0;
     const int length = static_cast<int>(bytes.size());
-    if (stbi_info_from_memory(bytes.data(), length, &w, &h, &channels) &&
-        static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kMaxDecodedPixels) {
-        quenda::reportf("TEXTURE", "cannot load \"%s\": it is %dx%d pixels, more than the %llu an image may have",
-                        name.c_str(), w, h, static_cast<unsigned long long>(kMaxDecodedPixels));
-        return 0;
+    if (stbi_info_from_memory(bytes.data(), length, &w, &h, &channels)) {
+        const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+        if (pixels > kMaxDecodedPixels) {
+            quenda::reportf("TEXTURE", "cannot load \"%s\": it is %dx%d pixels, more than the %llu an image may have",
+                            name.c_str(), w, h, static_cast<unsigned long long>(kMaxDecodedPixels));
+            return 0;
+        }
+        if (pixels > kPixelsPerByte * bytes.size() + kFreePixels) {
+            quenda::reportf("TEXTURE",
+                            "cannot load \"%s\": it claims %dx%d pixels, more than a file of %zu bytes holds",
+                            name.c_str(), w, h, bytes.size());
+            return 0;
+        }
     }
     stbi_uc* data = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
     if (!data) {
