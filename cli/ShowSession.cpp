@@ -11,14 +11,16 @@
 ShowSession::ShowSession(ShowSource source)
     : source_(std::move(source)), player_(std::make_unique<Vestara>(nullptr, SW_SHOWNORMAL, nullptr)) {}
 
-ShowSession::~ShowSession() = default;
+ShowSession::~ShowSession() {
+    // The show's resources are given back while the window and its context live.
+    if (player_) player_->getVestaraTree()->unloadShow();
+}
 
 bool ShowSession::open(const ShowOverrides& overrides, std::string& error) {
     const CQuenda* quenda = player_->getVestaraTree()->getQuenda();
     CXXfs& files = *quenda->Xfs();
     // What the show names is read from its folder (a packed show's: the archive's) and below only.
-    const std::string& where = source_.path();
-    files.SetRoot(source_.packed() ? where.substr(0, where.find_last_of('/') + 1).c_str() : where.c_str());
+    files.SetRoot(source_.folder().c_str());
     // A packed show's documents come from its archive.
     if (source_.packed() && !files.OpenMasterFile(source_.path().c_str())) {
         error = source_.displayName() + ": the archive does not open";

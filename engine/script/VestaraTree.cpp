@@ -14,6 +14,7 @@
 #include "resources/XLoadingTextureResource.h"
 #include "resources/XResourceManagerClass.h"
 #include "resources/XSoundTrackResource.h"
+#include "script/XScriptContext.h"
 #include "script/XUtil.h"
 #include "script/XmlTree.h"
 #include "timeline/XEffectManagerClass.h"
@@ -96,6 +97,7 @@ void VestaraTree::processConstastsTree() {
     if (!constants) return;
     for (XmlNode* child : constants->getChildren()) {
         if (!child) fatal("Error in constants nodes");
+        XScriptContext::Scope scope(child);
         std::unique_ptr<XConstant> constant(ConstantFactory::Instance().CreateObject(child->getName()));
         constant->loadXMLNode(child);
         constants_->addConstant(constant.release());
@@ -110,6 +112,7 @@ void VestaraTree::processResourceTree() {
     // anything else loads.
     loadingTexture_ = nullptr;
     if (XmlNode* loading = resources->findNode("LoadingTexture")) {
+        XScriptContext::Scope scope(loading);
         std::unique_ptr<XResource> resource(ResourceFactory::Instance().CreateObject("LoadingTexture"));
         resource->setQuenda(quenda_);
         resource->loadXMLNode(loading, basePath_);
@@ -125,6 +128,7 @@ void VestaraTree::processResourceTree() {
     for (size_t i = 0; i < children.size(); ++i) {
         XmlNode* child = children[i];
         if (!child) fatal("Error in resources nodes");
+        XScriptContext::Scope scope(child);
         if (child->getName() != "LoadingTexture") {
             std::unique_ptr<XResource> resource(ResourceFactory::Instance().CreateObject(child->getName()));
             resource->setQuenda(quenda_);
@@ -147,6 +151,7 @@ void VestaraTree::processCurvesTree() {
     if (!curves) return;
     for (XmlNode* child : curves->getChildren()) {
         if (!child) fatal("Error in curves nodes");
+        XScriptContext::Scope scope(child);
         if (child->getName() == "XWave") {
             XWaves* waves = new XWaves;
             waves->setName(child->findElement("Name"));
@@ -182,6 +187,7 @@ void VestaraTree::processEffectsTree() {
     for (XmlNode* child : effects->getChildren()) {
         if (!child) fatal("Error in effects nodes");
         if (child->getName() != "Effect") continue;
+        XScriptContext::Scope scope(child);
         std::unique_ptr<XEffect> effect(new XEffect);
         effect->setName(child->findElement("Name").c_str());
         effect->setResource(resources_->getXResource(child->findElement("Resource")));
@@ -190,6 +196,7 @@ void VestaraTree::processEffectsTree() {
             if (list->getName() != "Modifiers") continue;
             for (XmlNode* element : list->getChildren()) {
                 if (!element) fatal("Error in effects nodes");
+                XScriptContext::Scope modifierScope(element);
                 std::unique_ptr<BaseModifier> modifier(ModifierFactory::Instance().CreateObject(element->getName()));
                 modifier->loadXMLNode(element);
                 effect->addModifier(modifier.release());
@@ -205,12 +212,14 @@ void VestaraTree::processLayersTree() {
     for (XmlNode* child : layers->getChildren()) {
         if (!child) fatal("Error in layers nodes");
         if (child->getName() != "Layer") continue;
+        XScriptContext::Scope scope(child);
         std::unique_ptr<XLayer> layer(new XLayer(std::atoi(child->findElement("Order").c_str())));
         XmlNode* intervals = child->findNode("Intervals");
         if (!intervals) fatal("Error in layers nodes");
         for (XmlNode* item : intervals->getChildren()) {
             if (!item) fatal("Error in layers nodes");
             if (item->getName() != "Interval") continue;
+            XScriptContext::Scope intervalScope(item);
             const float start = static_cast<float>(XUtil::readNumber(item->findElement("Start")));
             const float end = static_cast<float>(XUtil::readNumber(item->findElement("End")));
             const std::string effect = item->findElement("Effect");
@@ -221,12 +230,6 @@ void VestaraTree::processLayersTree() {
                                 "it is left out",
                                 effect.c_str(), item->getLine(), start, end);
                 continue;
-            }
-            if (end < start) {
-                quenda::reportf("SCRIPT",
-                                "Interval of the effect \"%s\" (line %d): it ends at %g, before it starts "
-                                "at %g; it never shows",
-                                effect.c_str(), item->getLine(), end, start);
             }
             layer->addInterval(new XInterval(start, end, effects_->getEffect(effect)));
         }

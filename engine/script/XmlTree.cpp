@@ -139,17 +139,42 @@ bool XmlTree::loadXMLFromStream(std::stringstream& text) {
     return true;
 }
 
+namespace {
+// The first error libxml2 meets is the one to fix; later ones follow from it.
+struct FirstError {
+    std::string text;
+    int line = 0;
+    bool seen = false;
+};
+void keepFirst(void* context, xmlErrorPtr error) {
+    auto* first = static_cast<FirstError*>(context);
+    if (first->seen || !error) return;
+    first->seen = true;
+    first->text = error->message ? error->message : "";
+    first->line = error->line;
+}
+}  // namespace
+
 bool XmlTree::parse(const std::string& bytes, const std::string& name, std::string& error, int& line) {
     error = tooLarge(bytes.size());
     if (!error.empty()) {
         line = 0;
         return false;
     }
+    FirstError first;
+    xmlSetStructuredErrorFunc(&first, keepFirst);
     Reading reading;
     xmlDocPtr doc = reading.memory(bytes, name.c_str(), XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES);
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
     if (!doc) {
+        // An outside file refused says so; else the first error libxml2 met.
         error = reading.error();
         line = reading.line();
+        if (error.compare(0, 9, "it names ") != 0 && first.seen && !first.text.empty()) {
+            error = first.text;
+            line = first.line;
+        }
+        while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
         return false;
     }
     fileName_ = name;

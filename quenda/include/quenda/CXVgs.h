@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "quenda/Platform.h"
@@ -42,6 +43,7 @@ public:
     bool HasWindow() const;
     // The title of a window of its own.
     void SetWindowTitle(const char* title);
+    std::string GetWindowTitle() const;
     // Full screen (the desktop's resolution, the frame scaled in), or a
     // window of the frame's size.
     void SetFullScreen(bool on);
