@@ -333,6 +333,8 @@ int runCheck(const std::string& show) {
     Problems optionsProblems, scriptProblems;
     const std::string optionsName = source.displayPath(ShowSource::kOptions);
     const std::string scriptName = source.displayPath(ShowSource::kScript);
+    // As the player does: a file named outside the show is a problem of the script.
+    quenda.Xfs()->SetRoot(source.folder().c_str());
     if (source.packed()) quenda.Xfs()->OpenMasterFile(source.path().c_str());
 
     // The options: read as the player reads them, applied without a window.

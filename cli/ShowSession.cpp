@@ -19,6 +19,8 @@ ShowSession::~ShowSession() {
 bool ShowSession::open(const ShowOverrides& overrides, std::string& error) {
     const CQuenda* quenda = player_->getVestaraTree()->getQuenda();
     CXXfs& files = *quenda->Xfs();
+    // What the show names is read from its folder (a packed show's: the archive's) and below only.
+    files.SetRoot(source_.folder().c_str());
     // A packed show's documents come from its archive.
     if (source_.packed() && !files.OpenMasterFile(source_.path().c_str())) {
         error = source_.displayName() + ": the archive does not open";

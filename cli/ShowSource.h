@@ -24,6 +24,9 @@ public:
     // What the script's file names are read below: the folder with a
     // separator, or nothing for a packed show (its names are the archive's).
     std::string basePath() const { return packed_ ? std::string() : path_ + "/"; }
+    // The folder the show's files are read from and below only: its own, or
+    // the archive's.
+    std::string folder() const { return packed_ ? path_.substr(0, path_.find_last_of('/') + 1) : path_; }
     // Where a message should say a document is: "show/script/demo.zrk".
     std::string displayPath(const std::string& name) const;
 

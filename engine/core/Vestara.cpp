@@ -41,6 +41,9 @@ void Vestara::readOptions(const char* path) {
     if (!std::ifstream(name)) {
         quenda_->Debug()->ShowMessageAndExit(("Script ZRK file doesn't exists\n" + name).c_str(), kCaption);
     }
+    // The show's folder is where its options are; what it names is read from there and below only.
+    const size_t slash = name.find_last_of('/');
+    quenda_->Xfs()->SetRoot(slash == std::string::npos ? "." : name.substr(0, slash + 1).c_str());
     optionsTree_ = std::make_unique<XmlTree>();
     optionsTree_->loadXMLFromFile(name.c_str());
     if (parent_) options_->SetWindowHandle(parent_);

@@ -47,7 +47,7 @@ void XLoadingTextureResource::saveXML(std::ostream& os) {
 void XLoadingTextureResource::loadXMLNode(XmlNode* node, const std::string& basePath) {
     setName(node->findElement("Name"));
     fileName_ = node->findElement("FileName");
-    LoadTexture(basePath + fileName_);
+    if (insideShow(basePath + fileName_, fileName_)) LoadTexture(basePath + fileName_);
     const XConstantsManagerClass& constants = XConstantsManager::Instance();
     const float width = constants.getFloat(node->findElement("Width"));
     const float height = constants.getFloat(node->findElement("Height"));

@@ -22,7 +22,13 @@ void XObjectLinkedResource::loadXMLNode(XmlNode* node, const std::string& basePa
                         getName().c_str(), objectName.c_str());
     }
     fileName_ = node->findElement("FileName");
-    linkAndLoad(basePath + fileName_, object);
+    const std::string path = basePath + fileName_;
+    if (insideShow(path, fileName_)) {
+        linkAndLoad(path, object);
+    } else {
+        object_ = object;  // still named when the script is written back
+        objectHandle_ = object ? object->getQuendaHandle() : 0;
+    }
 }
 
 void XObjectLinkedResource::saveXML(std::ostream& os) {

@@ -69,5 +69,5 @@ void XObjectResource::saveXML(std::ostream& os) {
 void XObjectResource::loadXMLNode(XmlNode* node, const std::string& basePath) {
     setName(node->findElement("Name"));
     fileName_ = node->findElement("FileName");
-    LoadObject(basePath + fileName_);
+    if (insideShow(basePath + fileName_, fileName_)) LoadObject(basePath + fileName_);
 }

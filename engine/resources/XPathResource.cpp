@@ -25,5 +25,5 @@ void XPathResource::saveXML(std::ostream& os) {
 void XPathResource::loadXMLNode(XmlNode* node, const std::string& basePath) {
     setName(node->findElement("Name"));
     fileName_ = node->findElement("FileName");
-    loadPath(basePath + fileName_);
+    if (insideShow(basePath + fileName_, fileName_)) loadPath(basePath + fileName_);
 }

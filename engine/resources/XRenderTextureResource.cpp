@@ -1,6 +1,9 @@
 #include "resources/XRenderTextureResource.h"
 
+#include <cstdio>
+
 #include "quenda/Quenda.h"
+#include "quenda/Report.h"
 #include "resources/ResourceFactory.h"
 #include "script/XmlNode.h"
 #include "values/XConstantsManagerClass.h"
@@ -47,6 +50,17 @@ void XRenderTextureResource::saveXML(std::ostream& os) {
 void XRenderTextureResource::loadXMLNode(XmlNode* node, const std::string&) {
     setName(node->findElement("Name"));
     const XConstantsManagerClass& constants = XConstantsManager::Instance();
-    createRenderTexture(truncateToInt(constants.getFloat(node->findElement("Width"))),
-                        truncateToInt(constants.getFloat(node->findElement("Height"))));
+    const int width = truncateToInt(constants.getFloat(node->findElement("Width")));
+    const int height = truncateToInt(constants.getFloat(node->findElement("Height")));
+    const std::string problem = getQuenda()->H3d()->RenderTextureSizeProblem(width, height);
+    if (problem.empty()) {
+        createRenderTexture(width, height);
+        return;
+    }
+    // Said here, where the element is known; the engine is not asked.
+    quenda::reportf("SCRIPT", "%s \"%s\": %dx%d pixels: %s; it is not made", getTypeString().c_str(), getName().c_str(),
+                    width, height, problem.c_str());
+    width_ = width;
+    height_ = height;
+    if (renderTexture_) unLoadResource();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "quenda/Quenda.h"
 #include "quenda/Report.h"
 #include "resources/XResourceManagerClass.h"
 
@@ -14,4 +15,12 @@ XResource* XResource::findResource(const char* element, const std::string& name)
                         getName().c_str(), element, name.c_str());
     }
     return found;
+}
+
+bool XResource::insideShow(const std::string& path, const std::string& fileName) {
+    const CXXfs* files = getQuenda() ? getQuenda()->Xfs() : nullptr;
+    if (!files || files->Inside(path.c_str())) return true;
+    quenda::reportf("SCRIPT", "%s \"%s\": the FileName \"%s\" lies outside the show's folder \"%s\"; it is not read",
+                    getTypeString().c_str(), getName().c_str(), fileName.c_str(), files->Root().c_str());
+    return false;
 }

@@ -74,6 +74,10 @@ protected:
     // The first resource of that name in the registry. A name that matches
     // none is reported on stderr with the element that holds it; null then.
     XResource* findResource(const char* element, const std::string& name);
+    // False, with one line on stderr naming the resource and the file, when
+    // `path` (the base path and the FileName) lies outside the show's folder:
+    // such a file is never read.
+    bool insideShow(const std::string& path, const std::string& fileName);
 
 private:
     friend class XResourceManagerClass;

@@ -14,7 +14,7 @@ const bool registered =
 void XSoundTrackResource::loadXMLNode(XmlNode* node, const std::string& basePath) {
     setName(node->findElement("Name"));
     fileName_ = node->findElement("FileName");
-    loadSoundTrack(basePath + fileName_);
+    if (insideShow(basePath + fileName_, fileName_)) loadSoundTrack(basePath + fileName_);
 }
 
 void XSoundTrackResource::saveXML(std::ostream& os) {

@@ -27,5 +27,5 @@ void XTextureResource::saveXML(std::ostream& os) {
 void XTextureResource::loadXMLNode(XmlNode* node, const std::string& basePath) {
     setName(node->findElement("Name"));
     fileName_ = node->findElement("FileName");
-    LoadTexture(basePath + fileName_);
+    if (insideShow(basePath + fileName_, fileName_)) LoadTexture(basePath + fileName_);
 }

@@ -1,5 +1,6 @@
 #include "script/VestaraTree.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include "modifiers/BaseModifier.h"
 #include "modifiers/ModifierFactory.h"
 #include "quenda/Quenda.h"
+#include "quenda/Report.h"
 #include "quenda/Ticks.h"
 #include "resources/ResourceFactory.h"
 #include "resources/XLoadingTextureResource.h"
@@ -235,9 +237,18 @@ void VestaraTree::processLayersTree() {
             if (!item) fatal("Error in layers nodes");
             if (item->getName() != "Interval") continue;
             XScriptContext::Scope intervalScope(item);
-            layer->addInterval(new XInterval(static_cast<float>(XUtil::readNumber(item->findElement("Start"))),
-                                             static_cast<float>(XUtil::readNumber(item->findElement("End"))),
-                                             effects_->getEffect(item->findElement("Effect"))));
+            const float start = static_cast<float>(XUtil::readNumber(item->findElement("Start")));
+            const float end = static_cast<float>(XUtil::readNumber(item->findElement("End")));
+            const std::string effect = item->findElement("Effect");
+            // A time that is no number, or no end, would leave the show without a length or an order.
+            if (!std::isfinite(start) || !std::isfinite(end)) {
+                quenda::reportf("SCRIPT",
+                                "Interval of the effect \"%s\" (line %d): from %g to %g is no span of time; "
+                                "it is left out",
+                                effect.c_str(), item->getLine(), start, end);
+                continue;
+            }
+            layer->addInterval(new XInterval(start, end, effects_->getEffect(effect)));
         }
         layers_->addLayer(layer.release());
     }

@@ -1,7 +1,12 @@
 #include "script/XmlTree.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "quenda/CXDebug.h"
 #include "quenda/CXXfs.h"
@@ -9,9 +14,85 @@
 namespace {
 const char* const kParseError = "Error: could not parse XML file";
 const char* const kCaption = "Vestara Error";
+
+// Shows come from strangers. libxml2 replaces entity references itself, and
+// stops reference loops and runaway amplification as it does so; nothing
+// outside the document is read (no network, no external entity or DTD).
 // Short texts are kept inside their nodes: a large script parses with far
 // fewer allocations.
-const int kParseOptions = XML_PARSE_COMPACT;
+const int kParseOptions = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_COMPACT;
+
+// One parse: libxml2's context, and the outside file it was refused, if any.
+class Reading {
+public:
+    Reading() : context_(xmlNewParserCtxt()) {
+        if (context_) context_->_private = this;
+        // Before each parse: the library's cleanup may have put its own back.
+        const xmlExternalEntityLoader current = xmlGetExternalEntityLoader();
+        if (current != &refuseOutside) {
+            previous() = current;
+            xmlSetExternalEntityLoader(&refuseOutside);
+        }
+    }
+    ~Reading() {
+        if (context_) xmlFreeParserCtxt(context_);
+    }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+    xmlDocPtr memory(const std::string& bytes, const char* name, int options) {
+        if (!context_) return nullptr;
+        return finish(xmlCtxtReadMemory(context_, bytes.data(), static_cast<int>(bytes.size()), name, nullptr,
+                                        kParseOptions | options));
+    }
+    // Why the document was refused, and the line; empty when it was not.
+    std::string error() const {
+        if (!refused_.empty()) return "it names the outside file \"" + refused_ + "\", which is never read";
+        const xmlError* e = context_ ? xmlCtxtGetLastError(context_) : nullptr;
+        std::string text = e && e->message ? e->message : "not a well-formed document";
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        return text;
+    }
+    int line() const {
+        const xmlError* e = context_ ? xmlCtxtGetLastError(context_) : nullptr;
+        return e ? e->line : 0;
+    }
+
+private:
+    xmlDocPtr finish(xmlDocPtr doc) {
+        if (doc && !refused_.empty()) {
+            xmlFreeDoc(doc);
+            return nullptr;
+        }
+        return doc;
+    }
+    static xmlExternalEntityLoader& previous() {
+        static xmlExternalEntityLoader loader = nullptr;
+        return loader;
+    }
+    // Parses of other code in the process keep the library's own loader.
+    static xmlParserInputPtr refuseOutside(const char* url, const char* id, xmlParserCtxtPtr context) {
+        if (context && context->_private) {
+            Reading* reading = static_cast<Reading*>(context->_private);
+            if (reading->refused_.empty()) reading->refused_ = url ? url : (id ? id : "");
+            return nullptr;
+        }
+        return previous() ? previous()(url, id, context) : nullptr;
+    }
+
+    xmlParserCtxtPtr context_;
+    std::string refused_;
+};
+
+std::string megabytes(uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB"; }
+
+// Why a document of that size is not read; empty when it may be.
+std::string tooLarge(uint64_t bytes) {
+    if (bytes <= XmlTree::kMaxDocumentBytes) return std::string();
+    return "it is " + megabytes(bytes) + ", more than the " + megabytes(XmlTree::kMaxDocumentBytes) +
+           " a document may be";
+}
+
 }  // namespace
 
 XmlTree::~XmlTree() {
@@ -21,8 +102,25 @@ XmlTree::~XmlTree() {
 
 void XmlTree::loadXMLFromFile(const char* path) {
     const std::string file = CXXfs::NormalizePath(path);
-    xmlDocPtr doc = xmlReadFile(file.c_str(), nullptr, kParseOptions);
-    if (!doc) CXDebug::Fatal(kParseError, kCaption, -1);
+    struct stat st {};
+    if (stat(file.c_str(), &st) == 0) {
+        const std::string why = tooLarge(static_cast<uint64_t>(st.st_size));
+        if (!why.empty()) CXDebug::Fatal((std::string(kParseError) + "\n" + file + ": " + why).c_str(), kCaption, -1);
+    }
+    // Read here, not by libxml2: its loader for outside files refuses them all.
+    std::ifstream in(file, std::ios::binary);
+    if (!in) CXDebug::Fatal(kParseError, kCaption, -1);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Reading reading;
+    xmlDocPtr doc = tooLarge(bytes.size()).empty() ? reading.memory(bytes, file.c_str(), 0) : nullptr;
+    if (!doc) {
+        // A document refused for what it names says so; a malformed one keeps the short message.
+        const std::string why = reading.error();
+        if (why.compare(0, 9, "it names ") == 0) {
+            CXDebug::Fatal((std::string(kParseError) + "\n" + file + ": " + why).c_str(), kCaption, -1);
+        }
+        CXDebug::Fatal(kParseError, kCaption, -1);
+    }
     fileName_ = file;
     convertXMLTree(xmlDocGetRootElement(doc));
     xmlFreeDoc(doc);
@@ -31,7 +129,8 @@ void XmlTree::loadXMLFromFile(const char* path) {
 
 bool XmlTree::loadXMLFromStream(std::stringstream& text) {
     const std::string content = text.str();
-    xmlDocPtr doc = xmlReadMemory(content.data(), static_cast<int>(content.size()), "noname.xml", nullptr, kParseOptions);
+    Reading reading;
+    xmlDocPtr doc = tooLarge(content.size()).empty() ? reading.memory(content, "noname.xml", 0) : nullptr;
     if (!doc) {
         CXDebug::ShowMessage(kParseError, kCaption);
         return false;
@@ -59,15 +158,25 @@ void keepFirst(void* context, xmlErrorPtr error) {
 }  // namespace
 
 bool XmlTree::parse(const std::string& bytes, const std::string& name, std::string& error, int& line) {
+    error = tooLarge(bytes.size());
+    if (!error.empty()) {
+        line = 0;
+        return false;
+    }
     FirstError first;
     xmlSetStructuredErrorFunc(&first, keepFirst);
-    xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), name.c_str(), nullptr,
-                                  kParseOptions | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES);
+    Reading reading;
+    xmlDocPtr doc = reading.memory(bytes, name.c_str(), XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES);
     xmlSetStructuredErrorFunc(nullptr, nullptr);
     if (!doc) {
-        error = first.seen && !first.text.empty() ? first.text : "not a well-formed document";
+        // An outside file refused says so; else the first error libxml2 met.
+        error = reading.error();
+        line = reading.line();
+        if (error.compare(0, 9, "it names ") != 0 && first.seen && !first.text.empty()) {
+            error = first.text;
+            line = first.line;
+        }
         while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
-        line = first.line;
         return false;
     }
     fileName_ = name;
@@ -84,7 +193,12 @@ void XmlTree::convertXMLTree(_xmlNode* node) {
             // The last text child decides the element's value.
             open_.back()->setValue(n->content ? reinterpret_cast<const char*>(n->content) : "");
         }
-        convertXMLTree(n->children);
+        // A reference's children are its entity's declaration, whose siblings
+        // are the other declarations: never content. libxml2 has put the
+        // content of every reference in its place already.
+        const bool declaration =
+            n->type == XML_ENTITY_REF_NODE || n->type == XML_ENTITY_DECL || n->type == XML_DTD_NODE;
+        if (!declaration) convertXMLTree(n->children);
         if (n->type == XML_ELEMENT_NODE) endNode();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <sstream>
 #include <string>
@@ -12,6 +13,9 @@ struct _xmlNode;
 // elements with their last text. Attributes, comments and CDATA are dropped.
 class XmlTree {
 public:
+    // Larger documents are refused unread: no show needs one.
+    static constexpr uint64_t kMaxDocumentBytes = 64u << 20;
+
     XmlTree() = default;
     ~XmlTree();
     XmlTree(const XmlTree&) = delete;

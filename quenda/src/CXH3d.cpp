@@ -7,6 +7,7 @@
 #include "quenda/CXXfs.h"
 #include "quenda/Report.h"
 #include "quenda/Seams.h"
+#include "scene/TextureStore.h"
 
 CXH3d::CXH3d(quenda::Device& device, CXXfs& files) : device_(device), files_(files) {}
 
@@ -72,10 +73,22 @@ bool CXH3d::GetTextureSize(uint32_t texture, int* width, int* height) const {
     return true;
 }
 
+std::string CXH3d::RenderTextureSizeProblem(int width, int height) const {
+    if (width <= 0 || height <= 0) return "it has no area";
+    const int side = quenda::TextureStore::maxSide();
+    if (width > side || height > side ||
+        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > quenda::TextureStore::kPixelBudget) {
+        return "it is more than " + quenda::TextureStore::budgetText(side);
+    }
+    return std::string();
+}
+
 uint32_t CXH3d::CreateRenderTexture(int width, int height, bool depth) {
     quenda::seams::trace("CXH3d", "CreateRenderTexture", width, height, depth);
-    if (width <= 0 || height <= 0) {
-        quenda::reportf("TEXTURE", "a render texture of %dx%d pixels cannot be made", width, height);
+    const std::string problem = RenderTextureSizeProblem(width, height);
+    if (!problem.empty()) {
+        quenda::reportf("TEXTURE", "a render texture of %dx%d pixels cannot be made: %s", width, height,
+                        problem.c_str());
         return 0;
     }
     auto image = std::make_unique<quenda::Texture>();

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <physfs.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -139,9 +140,63 @@ std::string innerName(const std::string& path) {
     return inner;
 }
 
+// An absolute path with "." and ".." taken away as written, no link followed.
+std::string lexicalAbsolute(const std::string& path) {
+    std::string whole = path;
+    if (whole.empty() || whole[0] != '/') {
+        char cwd[PATH_MAX];
+        whole = std::string(getcwd(cwd, sizeof cwd) ? cwd : "") + "/" + whole;
+    }
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= whole.size()) {
+        const size_t slash = std::min(whole.find('/', start), whole.size());
+        const std::string part = whole.substr(start, slash - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = slash + 1;
+    }
+    std::string out;
+    for (const std::string& part : parts) out += "/" + part;
+    return out.empty() ? "/" : out;
+}
+
 }  // namespace
 
 CXXfs::CXXfs(CXFsf* cache) : cache_(cache) {}
+
+void CXXfs::SetRoot(const char* folder) {
+    const std::string path = NormalizePath(folder);
+    if (path.empty()) {
+        root_.clear();
+        return;
+    }
+    char resolved[PATH_MAX];
+    root_ = realpath(path.c_str(), resolved) ? std::string(resolved) : lexicalAbsolute(path);
+}
+
+bool CXXfs::outside(const std::string& path, std::string& real) const {
+    char resolved[PATH_MAX];
+    real = realpath(path.c_str(), resolved) ? std::string(resolved) : lexicalAbsolute(path);
+    if (root_.empty() || root_ == "/") return false;
+    return !(real == root_ || real.compare(0, root_.size() + 1, root_ + "/") == 0);
+}
+
+std::string CXXfs::outsideReason() const {
+    return "it lies outside the show's folder \"" + root_ + "\" and is not read";
+}
+
+bool CXXfs::Inside(const char* name) const {
+    if (root_.empty()) return true;
+    const std::string path = NormalizePath(name);
+    const std::string inner = master_.empty() ? std::string() : innerName(path);
+    if (!inner.empty() && Archive::isFile(inner)) return true;
+    std::string real;
+    return !outside(path, real);
+}
 
 CXXfs::~CXXfs() { unmount(); }
 
@@ -169,6 +224,11 @@ bool CXXfs::OpenMasterFile(const char* name) {
         quenda::reportf("XFS", "cannot open the packed file \"%s\": it does not exist", path.c_str());
         return false;
     }
+    std::string real;
+    if (outside(path, real)) {
+        quenda::reportf("XFS", "cannot open the packed file \"%s\": %s", path.c_str(), outsideReason().c_str());
+        return false;
+    }
     unmount();
     if (!acquirePhysfs()) return false;
     auto directory = std::make_unique<quenda::ZipDirectory>();
@@ -194,7 +254,9 @@ bool CXXfs::OpenMasterFile(const char* name) {
 CXXfs::Found CXXfs::find(const std::string& path) {
     const std::string inner = master_.empty() ? std::string() : innerName(path);
     if (!inner.empty() && Archive::isFile(inner)) return Found{Where::Archive, inner};
-    if (!path.empty() && Disk::isFile(path)) return Found{Where::Disk, path};
+    // On disk the real file is read, once it is known to lie inside the root.
+    std::string real;
+    if (!path.empty() && Disk::isFile(path)) return Found{outside(path, real) ? Where::Outside : Where::Disk, real};
     Found found;
     if (!inner.empty()) {
         const std::string name = matchCase<Archive>(inner, true);
@@ -203,6 +265,7 @@ CXXfs::Found CXXfs::find(const std::string& path) {
     if (found.where == Where::Nowhere) {
         const std::string name = matchCase<Disk>(path, true);
         if (!name.empty()) found = Found{Where::Disk, name};
+        if (!name.empty() && outside(name, real)) return Found{Where::Outside, name};
     }
     if (found.where != Where::Nowhere && warned_.insert(path).second) {
         quenda::reportf("XFS", "\"%s\" differs in letter case from the file \"%s\"%s; using that file", path.c_str(),
@@ -211,7 +274,10 @@ CXXfs::Found CXXfs::find(const std::string& path) {
     return found;
 }
 
-bool CXXfs::Exists(const char* name) { return find(NormalizePath(name)).where != Where::Nowhere; }
+bool CXXfs::Exists(const char* name) {
+    const Where where = find(NormalizePath(name)).where;
+    return where == Where::Archive || where == Where::Disk;
+}
 
 std::vector<std::string> CXXfs::ListFolder(const char* folder) const {
     std::string path = NormalizePath(folder);
@@ -227,7 +293,8 @@ std::vector<std::string> CXXfs::ListFolder(const char* folder) const {
         }
     }
     const std::string real = Disk::isFolder(path) ? path : matchCase<Disk>(path, false);
-    if (!real.empty() || path.empty()) {
+    std::string resolved;
+    if ((!real.empty() || path.empty()) && !outside(real.empty() ? "." : real, resolved)) {
         for (const std::string& n : Disk::list(real)) {
             if (Disk::isFile(join(real, n))) names.push_back(n);
         }
@@ -287,6 +354,10 @@ bool CXXfs::LoadFile(const char* name, std::vector<uint8_t>& out) {
     } else if (found.where == Where::Disk) {
         ok = readFromDisk(found.name, out);
         if (!ok) lastError_ = "the file cannot be read";
+    } else if (found.where == Where::Outside) {
+        lastError_ = outsideReason();
+    } else if (!Inside(path.c_str())) {
+        lastError_ = outsideReason();
     } else {
         lastError_ = "the file is missing";
     }

@@ -47,7 +47,7 @@ TEST(CheckCommand, EachProblemAtItsLine) {
     const struct {
         const char* what;
         std::string script;
-        std::string expected;  // the lines after the file name, then the summary's count
+        std::string expected;  // the lines after the file name, then the summary's count; @ is the show's folder
         int status;
     } cases[] = {
         {"a well-formed error", "<ZRK>\n<Resources>\n</ZRK>\n",
@@ -92,6 +92,11 @@ TEST(CheckCommand, EachProblemAtItsLine) {
          ":4: warning: a resource named \"t\" is already declared at line 3; that one is used\n", 0},
         {"two effects of one name", script(kTexture, "t", "<Effect><Name>E</Name><Resource>t</Resource></Effect>\n"),
          ":7: warning: an effect named \"E\" is already declared at line 6; that one is used\n", 0},
+        {"a file outside the show",
+         script("<Texture><Name>t</Name><FileName>..\\..\\etc\\passwd</FileName></Texture>\n"),
+         ":3: error: TEXTURE \"t\": the FileName \"..\\..\\etc\\passwd\" lies outside the show's folder \"@\"; it "
+         "is not read\n",
+         1},
         {"a resource nothing uses", script(kTexture + "<Camera><Name>c</Name></Camera>\n"),
          ":4: warning: Camera \"c\" is used by no effect\n", 0},
     };
@@ -105,7 +110,8 @@ TEST(CheckCommand, EachProblemAtItsLine) {
         int errors = 0, warnings = 0;
         for (size_t at = 0, next = 0; at < c.expected.size(); at = next + 1) {
             next = c.expected.find('\n', at);
-            const std::string line = c.expected.substr(at, next - at);
+            std::string line = c.expected.substr(at, next - at);
+            if (line.find('@') != std::string::npos) line.replace(line.find('@'), 1, show.dir.path());
             expected += file + line + "\n";
             (line.find(": error: ") != std::string::npos ? errors : warnings)++;
         }

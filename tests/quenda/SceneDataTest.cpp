@@ -36,6 +36,8 @@ TEST_F(SceneDataTest, PathsPassThroughTheirPoints) {
         {open, 0, 0, 0},    {open, 0.5f, 10, 0}, {open, 1, 20, 0},   {open, 0.25f, 5, 0}, {open, -3, 0, 0},
         {open, 7, 20, 0},   {closed, 0, 0, 0},   {closed, 0.25f, 10, 0}, {closed, 0.5f, 10, 10},
         {closed, 1, 0, 0},  {closed, 1.25f, 10, 0}, {closed, -0.25f, 0, 10},
+        {open, INFINITY, 20, 0}, {open, -INFINITY, 0, 0}, {open, NAN, 0, 0},
+        {closed, INFINITY, 0, 0}, {closed, -INFINITY, 0, 0}, {closed, NAN, 0, 0},
     };
     for (const auto& c : cases) {
         const Vector3 v = at(c.path, c.p);

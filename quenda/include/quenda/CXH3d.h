@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "quenda/Points.h"
 #include "quenda/Types.h"
@@ -42,7 +43,11 @@ public:
     bool GetTextureSize(uint32_t texture, int* width, int* height) const;
 
     // A texture to draw into; `depth` gives it a depth buffer of its own.
+    // A size RenderTextureSizeProblem refuses gives 0, with one stderr line.
     uint32_t CreateRenderTexture(int width, int height, bool depth);
+    // Why a render texture of that size cannot be made (no area, or more
+    // than the pixel budget or the GL driver's longest side); empty if it can.
+    std::string RenderTextureSizeProblem(int width, int height) const;
     void DestroyRenderTexture(uint32_t renderTexture);
     // The render texture's image, as a normal texture handle.
     uint32_t GetRenderTextureHandle(uint32_t renderTexture) const;

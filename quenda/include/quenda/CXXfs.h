@@ -49,6 +49,18 @@ public:
 
     bool HasMasterFile() const { return !master_.empty(); }
 
+    // Confines the files read from disk, the packed file included, to
+    // `folder` (a show's folder) and what lies below it, after symbolic
+    // links: a name that leads outside, by "..", as an absolute path or
+    // through a link, is refused as if missing, with the reason in LastError.
+    // Null or empty: no confinement.
+    void SetRoot(const char* folder);
+    // The folder files are confined to, as a real path; empty for none.
+    const std::string& Root() const { return root_; }
+    // True when `name` is inside the root, or there is no root. A missing
+    // file is judged by its name.
+    bool Inside(const char* name) const;
+
     // Backslashes become slashes.
     static std::string NormalizePath(const char* name);
 
@@ -58,7 +70,7 @@ private:
         size_t position = 0;
         bool open = false;
     };
-    enum class Where { Nowhere, Archive, Disk };
+    enum class Where { Nowhere, Archive, Disk, Outside };
     struct Found {
         Where where = Where::Nowhere;
         std::string name;  // as the archive or the disk spells it
@@ -67,6 +79,10 @@ private:
     bool readFromArchive(const std::string& inner, std::vector<uint8_t>& out);
     static bool readFromDisk(const std::string& path, std::vector<uint8_t>& out);
     void unmount();
+    // The real path of a name on disk (a missing one taken apart as written);
+    // true when it lies outside the root.
+    bool outside(const std::string& path, std::string& real) const;
+    std::string outsideReason() const;
 
     CXFsf* cache_;
     std::string master_;      // the archive's real path
@@ -75,4 +91,5 @@ private:
     std::vector<OpenedFile> files_;  // handle h is files_[h - 1]
     std::set<std::string> warned_;   // names already reported in another case
     std::string lastError_;
+    std::string root_;
 };

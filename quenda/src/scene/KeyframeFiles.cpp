@@ -48,6 +48,11 @@ bool count(int32_t value, int64_t limit, uint32_t& out) {
     return true;
 }
 
+// Vertices of all frames together that a model may unpack to (about 400 MB
+// of positions and normals): far beyond any real model, and the limit of
+// what a file that reuses its data for many surfaces or corners can ask.
+const uint64_t kMaxFrameVertices = 1u << 24;
+
 // Turns a point of the file into the engine's space: z is mirrored.
 OVertex mirrored(float x, float y, float z) { return OVertex{x, y, -z}; }
 
@@ -66,6 +71,7 @@ bool readMd3(const Reader& r, size_t size, KeyframeModel& model, std::string& er
     };
     std::vector<Part> parts;
     uint32_t total = 0;
+    uint64_t claimed = 0;  // bytes of vertex frames, which surfaces do not share
     size_t at = static_cast<uint32_t>(r.i32(100));
     for (uint32_t s = 0; s < surfaces; ++s) {
         if (!r.has(at, kSurfaceHeader)) return error = "an MD3 surface lies outside the file", false;
@@ -90,6 +96,10 @@ bool readMd3(const Reader& r, size_t size, KeyframeModel& model, std::string& er
             !r.has(ofsSt, vertices * 8ull) || !r.has(ofsVertices, static_cast<uint64_t>(vertices) * frames * 8ull) ||
             ofsEnd == 0) {
             return error = "the MD3 surface \"" + name + "\" points outside the file", false;
+        }
+        claimed += static_cast<uint64_t>(vertices) * frames * 8;
+        if (claimed > size || static_cast<uint64_t>(total) + vertices > kMaxFrameVertices) {
+            return error = "the MD3 surfaces hold more vertices than the file has room for", false;
         }
         KeyframeModel::Surface surface;
         surface.name = name;
@@ -173,6 +183,12 @@ bool readMd2(const Reader& r, size_t size, KeyframeModel& model, std::string& er
             face.uv[k][1] = r.i16(ofsSt + st * 4 + 2) * sv;
         }
         model.faces.push_back(face);
+    }
+    if (static_cast<uint64_t>(frames) * fileVertex.size() > kMaxFrameVertices) {
+        return error = "the MD2 unpacks to " + std::to_string(frames) + " frames of " +
+                       std::to_string(fileVertex.size()) + " vertices, more than " + std::to_string(kMaxFrameVertices) +
+                       " in all",
+               false;
     }
     Keyframes& k = model.frames;
     k.count = frames;

@@ -36,7 +36,8 @@ glm::vec3 PathCurve::at(float p) const {
     const size_t n = points_.size();
     if (n == 0) return glm::vec3(0.0f);
     if (n == 1) return points_[0];
-    if (std::isnan(p)) p = 0.0f;
+    // A closed path has no place at infinity: its start, as for NaN.
+    if (std::isnan(p) || (closed_ && std::isinf(p))) p = 0.0f;
     const size_t segments = closed_ ? n : n - 1;
     if (closed_) {
         p -= std::floor(p);

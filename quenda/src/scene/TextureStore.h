@@ -23,6 +23,14 @@ struct Texture {
 
 class TextureStore {
 public:
+    // Images above this many pixels are shrunk on load.
+    static constexpr int kBudgetSide = 8192;
+    static constexpr uint64_t kPixelBudget = static_cast<uint64_t>(kBudgetSide) * kBudgetSide;
+    // The longest side a texture may have: the GL driver's, once it is known.
+    static int maxSide();
+    // The limits, as a message says them.
+    static std::string budgetText(int side);
+
     // Decodes a PNG, JPEG, TGA or BMP file; 0 (with one stderr line naming
     // the file) when it cannot.
     uint32_t loadFromMemory(const std::vector<uint8_t>& bytes, const std::string& name);

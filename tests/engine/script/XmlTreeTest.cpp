@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 #include "Files.h"
 #include "Registries.h"
@@ -98,6 +99,55 @@ TEST_F(XmlTreeTest, FileNamesMayUseBackslashes) {
     file.loadXMLFromFile((dir.path() + "\\sub\\ok.xml").c_str());
     ASSERT_NE(file.getXmlTreeRoot(), nullptr);
     EXPECT_EQ(file.getXmlTreeRoot()->findElement("B"), "1");
+}
+
+// Shows come from strangers: what a document declares is never content, and
+// libxml2 expands references within its limits, reading nothing outside.
+TEST_F(XmlTreeTest, OnlyReferencedEntitiesBecomeContent) {
+    XmlNode* root = parse(
+        "<!DOCTYPE ZRK [<!ENTITY used \"<B>1</B><B>2</B>\"><!ENTITY unused \"<C>3</C>\">]>"
+        "<ZRK>&used;<D>&amp;</D></ZRK>");
+    ASSERT_NE(root, nullptr);
+    std::vector<std::string> names;
+    for (XmlNode* child : root->getChildren()) names.push_back(child->getName() + "=" + child->getValue());
+    EXPECT_EQ(names, (std::vector<std::string>{"B=1", "B=2", "D=&"}));
+}
+
+TEST_F(XmlTreeTest, AnOutsideDtdIsNeverFetched) {
+    XmlNode* root = parse("<!DOCTYPE A SYSTEM \"http://localhost:1/a.dtd\"><A>&x;<B>1</B></A>");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getChildren().size(), 1u);
+    EXPECT_EQ(root->findElement("B"), "1");
+}
+
+TEST_F(XmlTreeTest, HostileDocumentsAreRefusedWithTheReason) {
+    std::string laughs = "<!DOCTYPE A [<!ENTITY l0 \"<B>ha</B>\">";
+    for (int i = 1; i < 10; ++i) {
+        laughs += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) laughs += "&l" + std::to_string(i - 1) + ";";
+        laughs += "\">";
+    }
+    laughs += "]><A>&l9;</A>";
+    std::string huge = "<A>" + std::string(XmlTree::kMaxDocumentBytes, ' ') + "</A>";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string error;  // the start of what parse says (libxml2's own words: any)
+    } cases[] = {
+        {"entity bomb", laughs, ""},
+        {"external entity", "<!DOCTYPE A [<!ENTITY x SYSTEM \"/etc/passwd\">]><A>&x;</A>",
+         "it names the outside file \"/etc/passwd\", which is never read"},
+        {"above the size limit", huge, "it is 65 MB, more than the 64 MB a document may be"},
+    };
+    for (const auto& c : cases) {
+        XmlTree hostile;
+        std::string error;
+        int line = -1;
+        EXPECT_FALSE(hostile.parse(c.bytes, "hostile.zrk", error, line)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.name << ": " << error;
+        EXPECT_EQ(hostile.getXmlTreeRoot(), nullptr) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,1 @@
+../../../../shows/sample/music/sample.xm
