@@ -17,8 +17,12 @@ public:
     GlFrame(const GlFrame&) = delete;
     GlFrame& operator=(const GlFrame&) = delete;
 
+    int width() const { return width_; }
+    int height() const { return height_; }
     int samples() const { return samples_; }
     GLuint sceneFramebuffer() const { return sceneFbo_; }
+    // The last resolved picture.
+    GLuint resolvedFramebuffer() const { return resolveFbo_; }
 
     void bindScene() const;
     void clear(uint32_t rgb) const;
