@@ -13,7 +13,7 @@ struct CaptureOptions {
     int fps = 60;
     double from = 0;
     double to = -1;  // negative: the show's end
-    int quality = 20;
+    int quality = 18;
     bool noMusic = false;
     bool force = false;
     // "K/N": piece K of N runs of nearly equal length of the frames between

@@ -123,7 +123,7 @@ bool CaptureTarget::check(long long frames, bool withAudio, bool replace, std::s
     }
     std::vector<std::string> names;
     if (kind_ == Kind::Pictures) {
-        for (long long n = 0; n < frames; ++n) names.push_back(folder_ + pictureName(n));
+        for (long long n = 0; n < frames; ++n) names.push_back(pictureOut(n));
         if (withAudio) names.push_back(musicOut());
     } else {
         names.push_back(out_);
@@ -189,7 +189,7 @@ bool CaptureTarget::commit(long long frames, bool withAudio, bool replace, std::
         return true;
     }
     for (long long n = 0; n < frames; ++n) {
-        if (!move(pictureFile(n), folder_ + pictureName(n), replace, error)) return false;
+        if (!move(pictureFile(n), pictureOut(n), replace, error)) return false;
     }
     if (withAudio && !move(musicFile(), musicOut(), replace, error)) return false;
     ::rmdir(temporary_.c_str());

@@ -34,7 +34,8 @@ public:
     // The temporary names of picture n and of the music.
     std::string pictureFile(long long n) const { return temporary_ + "/" + pictureName(n); }
     std::string musicFile() const { return temporary_ + "/" + musicName_; }
-    // Where the music goes in the end (pictures only).
+    // Where picture n and the music go in the end (pictures only).
+    std::string pictureOut(long long n) const { return folder_ + pictureName(n); }
     std::string musicOut() const { return folder_ + musicName_; }
 
     // Gives the written files their final names; false, with the reason,

@@ -46,6 +46,9 @@ int runFrames(const std::string& show, const std::string& prefix, const std::vec
 
     CXVgs& vgs = *session.player().getQuenda()->Vgs();
     std::vector<uint8_t> rgba;
+    // As a capture does: the first drawing after loading lacks what render
+    // textures keep from the drawing before.
+    if (!seconds.empty()) session.player().drawFrame(seconds[0]);
     for (size_t i = 0; i < times.size(); ++i) {
         session.player().drawFrame(seconds[i]);
         int width = 0, height = 0;

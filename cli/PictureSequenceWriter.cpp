@@ -35,6 +35,8 @@ bool PictureSequenceWriter::open(const CaptureFormat& format, std::string& error
         error = musicFile_ + ": cannot be written: " + sf_strerror(nullptr);
         return false;
     }
+    // Without the peak chunk's time stamp: the same capture makes the same bytes.
+    sf_command(music_, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     return true;
 }
 

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     captureCommand->add_option("--from", capture.from, "Show time of the first frame, in seconds (default 0)");
     captureCommand->add_option("--to", capture.to, "Show time where the capture ends (default: the show's end)");
     captureCommand->add_option("--quality", capture.quality,
-                               "H.264 rate factor, 0 (lossless) to 51 (smallest); default 20");
+                               "H.264 rate factor, 0 (lossless) to 51 (smallest); default 18");
     captureCommand->add_flag("--no-music", capture.noMusic, "Without the soundtrack");
     captureCommand->add_flag("--force", capture.force, "Replace OUT when it exists");
     captureCommand->add_option("--segment", capture.segment,
