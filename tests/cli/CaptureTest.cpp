@@ -246,6 +246,45 @@ TEST(CaptureTest, VideoFilesHoldTheFramesAndTheMusic) {
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"show.mkv", "show.mp4"}));
 }
 
+// tools/capture-parallel: two pieces side by side, joined without encoding
+// again, hold the whole capture's frames and music.
+TEST(CaptureTest, PiecesCapturedInParallelJoinToTheWhole) {
+    TempDir dir;
+    std::map<std::string, std::string> env = kNoDisplay;
+    env["VESTARA"] = programPath("vestara");
+    for (const char* out : {"show.mkv", "show.mp4"}) {
+        SCOPED_TRACE(out);
+        const std::vector<std::string> options = {"--fps", std::to_string(kFps), "--to", "2", "--size", "160x120"};
+        std::vector<std::string> args = {sampleShow(), std::string("joined-") + out, "2"};
+        args.insert(args.end(), options.begin(), options.end());
+        const ProcessResult joining =
+            runProgram(std::string(VESTARA_SOURCE_DIR) + "/tools/capture-parallel", args, dir.path(), env, kWait);
+        ASSERT_EQ(joining.exitStatus, 0) << joining.err;
+        const ProcessResult whole = vestara(capture(out, {"--to", "2", "--size", "160x120"}), dir.path());
+        ASSERT_EQ(whole.exitStatus, 0) << whole.err;
+
+        const Media joined = readMedia(dir.file(std::string("joined-") + out));
+        const Media expected = readMedia(dir.file(out));
+        ASSERT_EQ(joined.pictures.size(), expected.pictures.size());
+        for (size_t k = 0; k < joined.pictures.size(); ++k) {
+            EXPECT_GE(psnr(joined.pictures[k], expected.pictures[k]), 35) << "frame " << k;
+        }
+        if (joined.audioCodec == "flac") {
+            EXPECT_TRUE(joined.sound == expected.sound) << "lossless music differs";
+        } else {
+            // The joined music is encoded once, not piece by piece with a
+            // priming and a padded packet at every join.
+            const long length = static_cast<long>(joined.sound.size() / 2);
+            EXPECT_LE(std::abs(length - 88200), joined.soundPacket) << "the music's length";
+            const Match match = bestMatch(slice(joined.sound, 55125, 22050), expected.sound, 55125, 2048);
+            EXPECT_EQ(match.lag, 0) << "the second piece's music is not where the whole has it";
+            EXPECT_GT(match.score, 0.9);
+        }
+    }
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::vector<std::string>{"joined-show.mkv", "joined-show.mp4", "show.mkv", "show.mp4"}));
+}
+
 // Bad input: one clear line, a non-zero status, nothing written.
 TEST(CaptureTest, BadInputIsRefusedWithOneLineAndNoFile) {
     struct Case {
