@@ -11,7 +11,7 @@ struct CaptureFormat {
     int fps = 60;
     bool audio = true;  // a music track goes with the frames
     uint32_t rate = 44100;
-    int quality = 20;  // the H.264 constant rate factor: 0 lossless, 51 worst
+    int quality = 18;  // the H.264 constant rate factor: 0 lossless, 51 worst
 };
 
 class FrameSink {
