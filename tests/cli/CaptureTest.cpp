@@ -287,6 +287,9 @@ TEST(CaptureTest, PiecesCapturedInParallelJoinToTheWhole) {
 
 // Bad input: one clear line, a non-zero status, nothing written.
 TEST(CaptureTest, BadInputIsRefusedWithOneLineAndNoFile) {
+    TempDir broken;
+    broken.write("options.xml", "<Options><Screen><Width>64</Width><Height>48</Height></Screen></Options>");
+    broken.write("script/demo.zrk", "<ZRK><Resources><Texture></ZRK>");
     struct Case {
         std::vector<std::string> args;
         const char* says;
@@ -300,6 +303,7 @@ TEST(CaptureTest, BadInputIsRefusedWithOneLineAndNoFile) {
         {{"capture", sampleShow(), "show.mp4", "--from", "2", "--to", "1"}, "is not before --to", 2},
         {{"capture", sampleShow(), "show.mp4", "--from", "9999"}, "is not before the show's end", 2},
         {{"capture", "no-such-show", "show.mp4"}, "no-such-show", 1},
+        {{"capture", broken.path(), "show.mp4"}, "demo.zrk", 1},
         {{"capture", sampleShow(), "taken.mp4"}, "taken.mp4: exists already; give --force to replace it", 1},
     };
     for (const Case& c : cases) {
