@@ -11,7 +11,10 @@
 ShowSession::ShowSession(ShowSource source)
     : source_(std::move(source)), player_(std::make_unique<Vestara>(nullptr, SW_SHOWNORMAL, nullptr)) {}
 
-ShowSession::~ShowSession() = default;
+ShowSession::~ShowSession() {
+    // The show's resources are given back while the window and its context live.
+    if (player_) player_->getVestaraTree()->unloadShow();
+}
 
 bool ShowSession::open(const ShowOverrides& overrides, std::string& error) {
     const CQuenda* quenda = player_->getVestaraTree()->getQuenda();

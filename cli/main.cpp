@@ -21,6 +21,21 @@
 
 namespace {
 
+// "usage: vestara play [OPTIONS] [SHOW]" first, as Unix commands begin
+// their help, then what the command does.
+class UsageFirst : public CLI::Formatter {
+public:
+    UsageFirst() {
+        label("Usage", "usage");
+        label("SUBCOMMAND", "COMMAND");
+    }
+    std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override {
+        if (mode == CLI::AppFormatMode::Sub) return make_expanded(app);
+        return make_usage(app, name) + "\n" + make_description(app) + make_positionals(app) + make_groups(app, mode) +
+               make_subcommands(app, mode) + "\n" + make_footer(app);
+    }
+};
+
 // "1280x720" into its two numbers.
 bool parseSize(const std::string& text, int& width, int& height) {
     char x = 0;
@@ -38,7 +53,8 @@ std::string selfPath() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"vestara: play and check demo shows"};
+    CLI::App app{"Plays, checks and captures demo shows.", "vestara"};
+    app.formatter(std::make_shared<UsageFirst>());
     app.set_version_flag("--version", std::string("vestara ") + VESTARA_VERSION);
     app.require_subcommand(1);
 

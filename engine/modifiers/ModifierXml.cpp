@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "quenda/Report.h"
 #include "resources/XResourceManagerClass.h"
 #include "script/XUtil.h"
 #include "script/XmlNode.h"
@@ -36,8 +37,8 @@ XResource* readResource(const XmlNode* node, const char* element) {
     const std::string name = node->findElement(element);
     XResource* found = XResourceManager::Instance().getXResource(name);
     if (!found && !name.empty()) {
-        std::fprintf(stderr, "SCRIPT: %s: the %s \"%s\" names no resource\n", node->getName().c_str(), element,
-                     name.c_str());
+        quenda::reportf("SCRIPT", "%s: the %s \"%s\" names no resource", node->getName().c_str(), element,
+                        name.c_str());
     }
     return found;
 }

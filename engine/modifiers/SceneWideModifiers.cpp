@@ -8,6 +8,7 @@
 #include "modifiers/ObjectLookModifiers.h"
 #include "modifiers/TextureOperation.h"
 #include "quenda/Quenda.h"
+#include "quenda/Report.h"
 #include "resources/XGetSystemResource.h"
 #include "resources/XRenderTextureResource.h"
 #include "resources/XResourceManagerClass.h"
@@ -41,8 +42,8 @@ void ScratchingModifier::loadXMLNode(XmlNode* node) {
             for (XmlNode* entry : child->getChildren()) {
                 XResource* texture = XResourceManager::Instance().getXResource(entry->getValue());
                 if (!texture && !entry->getValue().empty()) {
-                    std::fprintf(stderr, "SCRIPT: LinkToScratching: the texture \"%s\" names no resource\n",
-                                 entry->getValue().c_str());
+                    quenda::reportf("SCRIPT", "LinkToScratching: the texture \"%s\" names no resource",
+                                    entry->getValue().c_str());
                 }
                 textures_.push_back(texture);
             }
@@ -106,8 +107,8 @@ void EffectToRTTModifier::loadXMLNode(XmlNode* node) {
         if (XEffect* effect = XEffectManager::Instance().getEffect(entry->getValue())) {
             effects_.push_back(effect);
         } else {
-            std::fprintf(stderr, "SCRIPT: LinkEffectsToRTT: the effect \"%s\" is not declared before\n",
-                         entry->getValue().c_str());
+            quenda::reportf("SCRIPT", "LinkEffectsToRTT: the effect \"%s\" is not declared before",
+                            entry->getValue().c_str());
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "quenda/Quenda.h"
+#include "quenda/Report.h"
 
 namespace {
 // Loop, soft ramps, wide stereo, notes cut when the position moves.
@@ -38,7 +39,7 @@ void XMusicPlayer::load(const std::string& path) {
     bool found = false;
     void* block = readFile(path, size, found);
     if (!found) {
-        std::fprintf(stderr, "AUDIO: cannot load \"%s\": the file does not exist\n", path.c_str());
+        quenda::reportf("AUDIO", "cannot load \"%s\": the file does not exist", path.c_str());
         return;
     }
     music_ = audio->MusicLoad(block, size, kModuleFlags);
@@ -56,8 +57,8 @@ void XMusicPlayer::load(const std::string& path) {
         return;
     }
     quenda_->Mem()->FreeMem(block, size);
-    std::fprintf(stderr, "AUDIO: cannot load \"%s\": neither a module nor a sound file (%s)\n", path.c_str(),
-                 audio->ErrorText().c_str());
+    quenda::reportf("AUDIO", "cannot load \"%s\": neither a module nor a sound file (%s)", path.c_str(),
+                    audio->ErrorText().c_str());
 }
 
 void XMusicPlayer::play() {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "quenda/Report.h"
 #include "resources/XObjectResource.h"
 #include "script/XmlNode.h"
 
@@ -17,8 +18,8 @@ void XObjectLinkedResource::loadXMLNode(XmlNode* node, const std::string& basePa
     XResource* named = findResource("Object", objectName);
     XObjectResource* object = dynamic_cast<XObjectResource*>(named);
     if (named && !object) {
-        std::fprintf(stderr, "SCRIPT: %s \"%s\": the Object \"%s\" is no object\n", getTypeString().c_str(),
-                     getName().c_str(), objectName.c_str());
+        quenda::reportf("SCRIPT", "%s \"%s\": the Object \"%s\" is no object", getTypeString().c_str(),
+                        getName().c_str(), objectName.c_str());
     }
     fileName_ = node->findElement("FileName");
     linkAndLoad(basePath + fileName_, object);

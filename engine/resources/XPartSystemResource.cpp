@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "quenda/Quenda.h"
+#include "quenda/Report.h"
 #include "resources/ResourceFactory.h"
 #include "script/XmlNode.h"
 #include "values/XConstantsManagerClass.h"
@@ -52,8 +53,8 @@ void XPartSystemResource::loadXMLNode(XmlNode* node, const std::string&) {
         uint32_t value = fallback;
         const float read = constants.getFloat(node->findElement(element));
         if (!toCount(read, &value)) {
-            std::fprintf(stderr, "SCRIPT: ParticleSystem \"%s\": %s %g is no count; 0 is taken\n", getName().c_str(),
-                         element, read);
+            quenda::reportf("SCRIPT", "ParticleSystem \"%s\": %s %g is no count; 0 is taken", getName().c_str(),
+                            element, read);
             value = 0;
         }
         return value;
@@ -74,8 +75,8 @@ void XPartSystemResource::loadXMLNode(XmlNode* node, const std::string&) {
     if (!first) texture1Name_.clear();
     if (!second) texture2Name_.clear();
     if (nPart_ > kMaxParticles) {
-        std::fprintf(stderr, "SCRIPT: ParticleSystem \"%s\": %u particles are more than %u; it keeps none\n",
-                     getName().c_str(), nPart_, kMaxParticles);
+        quenda::reportf("SCRIPT", "ParticleSystem \"%s\": %u particles are more than %u; it keeps none",
+                        getName().c_str(), nPart_, kMaxParticles);
         nPart_ = 0;
     }
     const size_t bytes = static_cast<size_t>(nPart_) * sizeof(POINTSTRUCT);

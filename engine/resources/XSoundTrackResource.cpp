@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "quenda/Report.h"
 #include "resources/ResourceFactory.h"
 #include "script/XmlNode.h"
 
@@ -25,7 +26,7 @@ void XSoundTrackResource::saveXML(std::ostream& os) {
 
 void XSoundTrackResource::loadSoundTrack(const std::string& path) {
     if (!getQuenda()) {
-        std::fprintf(stderr, "AUDIO: cannot load \"%s\": the soundtrack has no engine\n", path.c_str());
+        quenda::reportf("AUDIO", "cannot load \"%s\": the soundtrack has no engine", path.c_str());
         return;
     }
     if (player_) player_->release();

@@ -12,6 +12,7 @@
 #include "resources/XLoadingTextureResource.h"
 #include "resources/XResourceManagerClass.h"
 #include "resources/XSoundTrackResource.h"
+#include "script/XScriptContext.h"
 #include "script/XUtil.h"
 #include "script/XmlTree.h"
 #include "timeline/XEffectManagerClass.h"
@@ -94,6 +95,7 @@ void VestaraTree::processConstastsTree() {
     if (!constants) return;
     for (XmlNode* child : constants->getChildren()) {
         if (!child) fatal("Error in constants nodes");
+        XScriptContext::Scope scope(child);
         std::unique_ptr<XConstant> constant(ConstantFactory::Instance().CreateObject(child->getName()));
         constant->loadXMLNode(child);
         constants_->addConstant(constant.release());
@@ -108,6 +110,7 @@ void VestaraTree::processResourceTree() {
     // anything else loads.
     loadingTexture_ = nullptr;
     if (XmlNode* loading = resources->findNode("LoadingTexture")) {
+        XScriptContext::Scope scope(loading);
         std::unique_ptr<XResource> resource(ResourceFactory::Instance().CreateObject("LoadingTexture"));
         resource->setQuenda(quenda_);
         resource->loadXMLNode(loading, basePath_);
@@ -123,6 +126,7 @@ void VestaraTree::processResourceTree() {
     for (size_t i = 0; i < children.size(); ++i) {
         XmlNode* child = children[i];
         if (!child) fatal("Error in resources nodes");
+        XScriptContext::Scope scope(child);
         if (child->getName() != "LoadingTexture") {
             std::unique_ptr<XResource> resource(ResourceFactory::Instance().CreateObject(child->getName()));
             resource->setQuenda(quenda_);
@@ -145,6 +149,7 @@ void VestaraTree::processCurvesTree() {
     if (!curves) return;
     for (XmlNode* child : curves->getChildren()) {
         if (!child) fatal("Error in curves nodes");
+        XScriptContext::Scope scope(child);
         if (child->getName() == "XWave") {
             XWaves* waves = new XWaves;
             waves->setName(child->findElement("Name"));
@@ -180,6 +185,7 @@ void VestaraTree::processEffectsTree() {
     for (XmlNode* child : effects->getChildren()) {
         if (!child) fatal("Error in effects nodes");
         if (child->getName() != "Effect") continue;
+        XScriptContext::Scope scope(child);
         std::unique_ptr<XEffect> effect(new XEffect);
         effect->setName(child->findElement("Name").c_str());
         effect->setResource(resources_->getXResource(child->findElement("Resource")));
@@ -188,6 +194,7 @@ void VestaraTree::processEffectsTree() {
             if (list->getName() != "Modifiers") continue;
             for (XmlNode* element : list->getChildren()) {
                 if (!element) fatal("Error in effects nodes");
+                XScriptContext::Scope modifierScope(element);
                 std::unique_ptr<BaseModifier> modifier(ModifierFactory::Instance().CreateObject(element->getName()));
                 modifier->loadXMLNode(element);
                 effect->addModifier(modifier.release());
@@ -203,12 +210,14 @@ void VestaraTree::processLayersTree() {
     for (XmlNode* child : layers->getChildren()) {
         if (!child) fatal("Error in layers nodes");
         if (child->getName() != "Layer") continue;
+        XScriptContext::Scope scope(child);
         std::unique_ptr<XLayer> layer(new XLayer(std::atoi(child->findElement("Order").c_str())));
         XmlNode* intervals = child->findNode("Intervals");
         if (!intervals) fatal("Error in layers nodes");
         for (XmlNode* item : intervals->getChildren()) {
             if (!item) fatal("Error in layers nodes");
             if (item->getName() != "Interval") continue;
+            XScriptContext::Scope intervalScope(item);
             layer->addInterval(new XInterval(static_cast<float>(XUtil::readNumber(item->findElement("Start"))),
                                              static_cast<float>(XUtil::readNumber(item->findElement("End"))),
                                              effects_->getEffect(item->findElement("Effect"))));

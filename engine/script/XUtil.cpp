@@ -2,8 +2,12 @@
 
 #include <locale.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
+
+#include "quenda/Report.h"
 
 namespace {
 
@@ -42,7 +46,21 @@ int hexDigit(char c) {
 
 double XUtil::readNumber(const char* text) {
     if (!text) return 0.0;
-    return strtod_l(text, nullptr, classicLocale());
+    char* end = nullptr;
+    const double value = strtod_l(text, &end, classicLocale());
+    // A missing value is 0 without a word; text that is no number is told.
+    const char* rest = end;
+    while (*rest == ' ' || *rest == '\t' || *rest == '\n' || *rest == '\r') ++rest;
+    if (*rest != '\0') {
+        const char* first = text;
+        while (*first == ' ' || *first == '\t' || *first == '\n' || *first == '\r') ++first;
+        std::string shown(first);
+        while (!shown.empty() && std::isspace(static_cast<unsigned char>(shown.back()))) shown.pop_back();
+        std::ostringstream os;
+        os << value;
+        quenda::report("SCRIPT", "\"" + shown + "\" is not a number; " + os.str() + " is taken");
+    }
+    return value;
 }
 
 void XUtil::parseFloat(const std::string& text, float* value) { *value = static_cast<float>(readNumber(text)); }
@@ -51,9 +69,14 @@ uint32_t XUtil::hexStringToDword(const std::string& text, int digits) {
     if (digits < 1) return 0;
     uint32_t result = 0;
     for (int i = 0; i < digits; ++i) {
-        if (static_cast<size_t>(i) >= text.size()) return 0;
-        const int d = hexDigit(text[static_cast<size_t>(i)]);
-        if (d < 0) return 0;
+        const int d = static_cast<size_t>(i) < text.size() ? hexDigit(text[static_cast<size_t>(i)]) : -1;
+        if (d < 0) {
+            if (!text.empty()) {
+                quenda::report("SCRIPT", "\"" + text + "\" is no colour of " + std::to_string(digits) +
+                                             " hexadecimal digits; 0 is taken");
+            }
+            return 0;
+        }
         result = result * 16u + static_cast<uint32_t>(d);
     }
     return result;

@@ -39,15 +39,32 @@ bool XmlTree::loadXMLFromStream(std::stringstream& text) {
     return true;
 }
 
+namespace {
+// The first error libxml2 meets is the one to fix; later ones follow from it.
+struct FirstError {
+    std::string text;
+    int line = 0;
+    bool seen = false;
+};
+void keepFirst(void* context, xmlErrorPtr error) {
+    auto* first = static_cast<FirstError*>(context);
+    if (first->seen || !error) return;
+    first->seen = true;
+    first->text = error->message ? error->message : "";
+    first->line = error->line;
+}
+}  // namespace
+
 bool XmlTree::parse(const std::string& bytes, const std::string& name, std::string& error, int& line) {
-    xmlResetLastError();
+    FirstError first;
+    xmlSetStructuredErrorFunc(&first, keepFirst);
     xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), name.c_str(), nullptr,
                                   XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES);
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
     if (!doc) {
-        const xmlError* e = xmlGetLastError();
-        error = e && e->message ? e->message : "not a well-formed document";
+        error = first.seen && !first.text.empty() ? first.text : "not a well-formed document";
         while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
-        line = e ? e->line : 0;
+        line = first.line;
         return false;
     }
     fileName_ = name;

@@ -5,6 +5,7 @@
 
 #include "Device.h"
 #include "quenda/CXXfs.h"
+#include "quenda/Report.h"
 #include "quenda/Seams.h"
 
 CXH3d::CXH3d(quenda::Device& device, CXXfs& files) : device_(device), files_(files) {}
@@ -74,7 +75,7 @@ bool CXH3d::GetTextureSize(uint32_t texture, int* width, int* height) const {
 uint32_t CXH3d::CreateRenderTexture(int width, int height, bool depth) {
     quenda::seams::trace("CXH3d", "CreateRenderTexture", width, height, depth);
     if (width <= 0 || height <= 0) {
-        std::fprintf(stderr, "TEXTURE: a render texture of %dx%d pixels cannot be made\n", width, height);
+        quenda::reportf("TEXTURE", "a render texture of %dx%d pixels cannot be made", width, height);
         return 0;
     }
     auto image = std::make_unique<quenda::Texture>();
@@ -100,7 +101,7 @@ uint32_t CXH3d::CreateRenderTexture(int width, int height, bool depth) {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target->depth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            std::fprintf(stderr, "TEXTURE: the GL driver refuses a render texture of %dx%d pixels\n", width, height);
+            quenda::reportf("TEXTURE", "the GL driver refuses a render texture of %dx%d pixels", width, height);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }

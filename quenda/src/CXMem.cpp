@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "quenda/Report.h"
 #include "quenda/Seams.h"
 
 CXMem::~CXMem() {
@@ -20,14 +21,14 @@ void* CXMem::GetMem(size_t size) {
     if (size == 0) return nullptr;
     void* block = std::calloc(1, size);
     if (!block) {
-        std::fprintf(stderr, "MEM: out of memory for a block of %zu bytes\n", size);
+        quenda::reportf("MEM", "out of memory for a block of %zu bytes", size);
         return nullptr;
     }
     blocks_[block] = size;
     inUse_ += size;
     if (inUse_ > budget_ && !overReported_) {
         overReported_ = true;
-        std::fprintf(stderr, "MEM: %zu bytes in use, beyond the heap budget of %u bytes\n", inUse_, budget_);
+        quenda::reportf("MEM", "%zu bytes in use, beyond the heap budget of %u bytes", inUse_, budget_);
     }
     return block;
 }
@@ -36,7 +37,7 @@ void CXMem::FreeMem(void* block, size_t) {
     if (!block) return;
     auto it = blocks_.find(block);
     if (it == blocks_.end()) {
-        std::fprintf(stderr, "MEM: a block that is not ours was freed, ignored\n");
+        quenda::reportf("MEM", "a block that is not ours was freed, ignored");
         return;
     }
     inUse_ -= it->second;

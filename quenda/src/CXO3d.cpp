@@ -6,6 +6,7 @@
 
 #include "Device.h"
 #include "quenda/CXXfs.h"
+#include "quenda/Report.h"
 #include "quenda/Seams.h"
 #include "scene/MtlFile.h"
 #include "scene/ObjectLoader.h"
@@ -58,7 +59,7 @@ uint32_t CXO3d::LoadObject(const char* file) {
     std::string error;
     std::unique_ptr<Object3D> object = quenda::loadObjectFile(files_, path, textures, error);
     if (!object) {
-        std::fprintf(stderr, "OBJECT: cannot load \"%s\": %s\n", path.c_str(), error.c_str());
+        quenda::reportf("OBJECT", "cannot load \"%s\": %s", path.c_str(), error.c_str());
         return 0;
     }
     return objects_->add(std::move(object));
@@ -88,11 +89,11 @@ uint32_t CXO3d::LoadMaterials(uint32_t object, const char* file) {
     Object3D* o = objects_->find(object);
     std::vector<uint8_t> bytes;
     if (!files_.LoadFile(path.c_str(), bytes)) {
-        std::fprintf(stderr, "MATERIAL: cannot load \"%s\": %s\n", path.c_str(), files_.LastError().c_str());
+        quenda::reportf("MATERIAL", "cannot load \"%s\": %s", path.c_str(), files_.LastError().c_str());
         return 0;
     }
     if (!o) {
-        std::fprintf(stderr, "MATERIAL: \"%s\" names no loaded object to apply to\n", path.c_str());
+        quenda::reportf("MATERIAL", "\"%s\" names no loaded object to apply to", path.c_str());
         return 0;
     }
     const std::vector<quenda::MtlMaterial> parsed = quenda::parseMtl(std::string(bytes.begin(), bytes.end()));

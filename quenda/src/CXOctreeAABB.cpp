@@ -7,6 +7,7 @@
 #include "gl/GlMesh.h"
 #include "quenda/CXO3d.h"
 #include "quenda/CXXfs.h"
+#include "quenda/Report.h"
 #include "quenda/Seams.h"
 #include "scene/Object3D.h"
 #include "scene/Octree.h"
@@ -44,12 +45,12 @@ uint32_t CXOctreeAABB::LoadAABBOctree(uint32_t object, const char* file) {
     const std::string path = CXXfs::NormalizePath(file);
     std::vector<uint8_t> bytes;
     if (!files_.LoadFile(path.c_str(), bytes)) {
-        std::fprintf(stderr, "OCTREE: cannot load \"%s\": %s\n", path.c_str(), files_.LastError().c_str());
+        quenda::reportf("OCTREE", "cannot load \"%s\": %s", path.c_str(), files_.LastError().c_str());
         return 0;
     }
     quenda::Object3D* o = objects_.find(object);
     if (!o) {
-        std::fprintf(stderr, "OCTREE: \"%s\" names no loaded object to build on\n", path.c_str());
+        quenda::reportf("OCTREE", "\"%s\" names no loaded object to build on", path.c_str());
         return 0;
     }
     auto tree = std::make_unique<quenda::OctreeObject>();

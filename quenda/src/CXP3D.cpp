@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "quenda/CXXfs.h"
+#include "quenda/Report.h"
 #include "quenda/Seams.h"
 #include "scene/HandlePool.h"
 #include "scene/PathCurve.h"
@@ -17,12 +18,12 @@ uint32_t CXP3D::LoadP3DPath(const char* file) {
     const std::string path = CXXfs::NormalizePath(file);
     std::vector<uint8_t> bytes;
     if (!files_.LoadFile(path.c_str(), bytes)) {
-        std::fprintf(stderr, "PATH: cannot load \"%s\": %s\n", path.c_str(), files_.LastError().c_str());
+        quenda::reportf("PATH", "cannot load \"%s\": %s", path.c_str(), files_.LastError().c_str());
         return 0;
     }
     auto curve = std::make_unique<quenda::PathCurve>();
     if (!curve->parse(std::string(bytes.begin(), bytes.end()))) {
-        std::fprintf(stderr, "PATH: cannot load \"%s\": it holds no point\n", path.c_str());
+        quenda::reportf("PATH", "cannot load \"%s\": it holds no point", path.c_str());
         return 0;
     }
     return paths_->add(std::move(curve));

@@ -106,6 +106,8 @@ bool CXVgs::HasWindow() const { return device_.hasWindow(); }
 
 void CXVgs::SetWindowTitle(const char* title) { device_.setTitle(title); }
 
+std::string CXVgs::GetWindowTitle() const { return device_.title(); }
+
 void CXVgs::SetFullScreen(bool on) { device_.setFullScreen(on); }
 
 bool CXVgs::IsFullScreen() const { return device_.fullScreen(); }

@@ -14,6 +14,7 @@
 
 #include "files/ZipDirectory.h"
 #include "quenda/CXFsf.h"
+#include "quenda/Report.h"
 #include "quenda/Seams.h"
 
 namespace {
@@ -23,8 +24,8 @@ int physfsUsers = 0;
 
 bool acquirePhysfs() {
     if (physfsUsers == 0 && !PHYSFS_init(nullptr)) {
-        std::fprintf(stderr, "XFS: cannot start the packed file system: %s\n",
-                     PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()));
+        quenda::reportf("XFS", "cannot start the packed file system: %s",
+                        PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()));
         return false;
     }
     ++physfsUsers;
@@ -165,7 +166,7 @@ bool CXXfs::OpenMasterFile(const char* name) {
     const std::string path = NormalizePath(name);
     char resolved[PATH_MAX];
     if (!realpath(path.c_str(), resolved)) {
-        std::fprintf(stderr, "XFS: cannot open the packed file \"%s\": it does not exist\n", path.c_str());
+        quenda::reportf("XFS", "cannot open the packed file \"%s\": it does not exist", path.c_str());
         return false;
     }
     unmount();
@@ -178,7 +179,7 @@ bool CXXfs::OpenMasterFile(const char* name) {
                                     ? quenda::ZipDirectory::describe(state)
                                     : std::string("the archive library refuses it: ") +
                                           PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
-        std::fprintf(stderr, "XFS: cannot open the packed file \"%s\": %s\n", path.c_str(), why.c_str());
+        quenda::reportf("XFS", "cannot open the packed file \"%s\": %s", path.c_str(), why.c_str());
         releasePhysfs();
         return false;
     }
@@ -204,8 +205,8 @@ CXXfs::Found CXXfs::find(const std::string& path) {
         if (!name.empty()) found = Found{Where::Disk, name};
     }
     if (found.where != Where::Nowhere && warned_.insert(path).second) {
-        std::fprintf(stderr, "XFS: \"%s\" differs in letter case from the file \"%s\"%s; using that file\n",
-                     path.c_str(), found.name.c_str(), found.where == Where::Archive ? " in the packed file" : "");
+        quenda::reportf("XFS", "\"%s\" differs in letter case from the file \"%s\"%s; using that file", path.c_str(),
+                        found.name.c_str(), found.where == Where::Archive ? " in the packed file" : "");
     }
     return found;
 }

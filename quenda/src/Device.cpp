@@ -184,6 +184,8 @@ void Device::setFullScreen(bool on) {
     if (!on) SDL_SetWindowSize(window_, width_, height_);
 }
 
+std::string Device::title() const { return window_ ? SDL_GetWindowTitle(window_) : ""; }
+
 bool Device::fullScreen() const {
     return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }

@@ -99,6 +99,7 @@ public:
     bool pressed(int scancode) const { return scancode >= 0 && scancode < kScancodes && pressed_[scancode]; }
 
     void setTitle(const char* title);
+    std::string title() const;
     // Full screen as the desktop's resolution, the frame scaled in; or back
     // to a window of the frame's size.
     void setFullScreen(bool on);

@@ -88,5 +88,12 @@ elif [ -n "$err" ]; then
   fail "vestara-demo in the installed sample show reported: $err"
 fi
 
+echo "-- vestara check finds nothing wrong in the installed sample show"
+if ! out=$("$root/$BINDIR/vestara" check "$show" 2>&1); then
+  fail "vestara check of the installed sample show: $out"
+elif [[ $out != *": 0 errors, 0 warnings" ]]; then
+  fail "vestara check of the installed sample show reported: $out"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
 echo "the installed files work"

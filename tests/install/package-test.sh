@@ -34,13 +34,13 @@ grep -qx " Version: $VERSION" "$work/info" || fail "the package's version is not
 
 echo "-- the files"
 expected=(
-  "$p/$BINDIR/vestara-demo" "$p/$BINDIR/vestara-launcher"
+  "$p/$BINDIR/vestara" "$p/$BINDIR/vestara-demo" "$p/$BINDIR/vestara-launcher"
   "$p/$LIBDIR/libvestara.so.$VERSION" "$p/$LIBDIR/libvestara.so.${VERSION%%.*}" "$p/$LIBDIR/libvestara.so"
   "$p/$LIBDIR/libquenda.so.$VERSION" "$p/$LIBDIR/libquenda.so.${VERSION%%.*}"
   "$p/$LIBDIR/pkgconfig/vestara.pc"
   "$p/$LIBDIR/cmake/Vestara/VestaraConfig.cmake" "$p/$LIBDIR/cmake/Vestara/VestaraConfigVersion.cmake"
   "$p/$LIBDIR/cmake/Vestara/VestaraTargets.cmake"
-  "$p/$MANDIR/man1/vestara-demo.1.gz" "$p/$MANDIR/man1/vestara-launcher.1.gz"
+  "$p/$MANDIR/man1/vestara.1.gz" "$p/$MANDIR/man1/vestara-demo.1.gz" "$p/$MANDIR/man1/vestara-launcher.1.gz"
 )
 for header in core/Vestara.h core/XOptions.h core/XFactory.h resources/XResource.h resources/ResourceFactory.h \
   resources/XResourceManagerClass.h modifiers/BaseModifier.h modifiers/ModifierFactory.h \
@@ -74,7 +74,9 @@ for elf in $elves; do
   ldd "$elf" >"$work/ldd"
   for needed in $(readelf -d "$elf" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     grep -qxF "$p/$LIBDIR/$needed" "$work/contents" && continue
-    echo "$name $needed $(awk -v lib="$needed" '$1 == lib { print $3 }' "$work/ldd")" >>"$work/loaded"
+    # "lib => /path (address)", or "/path (address)" for the dynamic loader.
+    echo "$name $needed $(awk -v lib="$needed" '$1 == lib { print $3; exit } $1 ~ ("/" lib "$") { print $1; exit }' \
+      "$work/ldd")" >>"$work/loaded"
   done
 done
 # The package of each such library must be among the dependencies. dpkg may

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "quenda/Platform.h"
@@ -57,6 +58,7 @@ public:
     bool HasWindow() const;
     // The title of a window of its own.
     void SetWindowTitle(const char* title);
+    std::string GetWindowTitle() const;
     // Full screen (the desktop's resolution, the frame scaled in), or a
     // window of the frame's size.
     void SetFullScreen(bool on);

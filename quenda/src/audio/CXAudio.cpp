@@ -8,10 +8,11 @@
 #include "ModuleDecoder.h"
 #include "PacedOutput.h"
 #include "SdlOutput.h"
+#include "SeamsDetail.h"
 #include "SilentOutput.h"
 #include "StreamDecoder.h"
 #include "quenda/CXMem.h"
-#include "SeamsDetail.h"
+#include "quenda/Report.h"
 #include "quenda/Seams.h"
 #include "quenda/Ticks.h"
 
@@ -77,7 +78,7 @@ bool CXAudio::Init(int device, uint32_t freq, uint32_t flags) {
         std::string why;
         if (!sound->open(why)) {
             if (!outputFailureTold_) {
-                std::fprintf(stderr, "AUDIO: no sound output (%s); the music plays silent\n", why.c_str());
+                quenda::reportf("AUDIO", "no sound output (%s); the music plays silent", why.c_str());
                 outputFailureTold_ = true;
             }
             return fail(XAUDIO_ERROR_DEVICE, why);

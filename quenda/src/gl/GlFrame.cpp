@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "quenda/Report.h"
+
 namespace quenda {
 
 GlFrame::GlFrame(int width, int height, int samples) : width_(width), height_(height) {
     if (!build(samples) && samples > 0) {
-        std::fprintf(stderr, "GL: %dx multisampling is not available, drawing without it\n", samples);
+        quenda::reportf("GL", "%dx multisampling is not available, drawing without it", samples);
         build(0);
     }
 }

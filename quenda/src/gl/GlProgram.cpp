@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "quenda/Report.h"
+
 namespace quenda {
 namespace {
 
@@ -17,8 +19,8 @@ GLuint compile(GLenum kind, const char* source, const char* name) {
         glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
         std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1));
         glGetShaderInfoLog(shader, length, nullptr, log.data());
-        std::fprintf(stderr, "GL: the %s shader of \"%s\" does not compile: %s\n",
-                     kind == GL_VERTEX_SHADER ? "vertex" : "fragment", name, log.data());
+        quenda::reportf("GL", "the %s shader of \"%s\" does not compile: %s",
+                        kind == GL_VERTEX_SHADER ? "vertex" : "fragment", name, log.data());
         glDeleteShader(shader);
         return 0;
     }
@@ -52,7 +54,7 @@ GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource, const
     if (!ok) {
         char log[1024] = {};
         glGetProgramInfoLog(id_, sizeof log, nullptr, log);
-        std::fprintf(stderr, "GL: the shaders of \"%s\" do not link: %s\n", name, log);
+        quenda::reportf("GL", "the shaders of \"%s\" do not link: %s", name, log);
         glDeleteProgram(id_);
         id_ = 0;
     }

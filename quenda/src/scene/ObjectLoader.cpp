@@ -1,18 +1,18 @@
 #include "scene/ObjectLoader.h"
 
-#include <assimp/IOStream.hpp>
-#include <assimp/IOSystem.hpp>
-#include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <assimp/IOStream.hpp>
+#include <assimp/IOSystem.hpp>
+#include <assimp/Importer.hpp>
 #include <cstdio>
 #include <cstring>
+#include <glm/gtc/type_ptr.hpp>
 #include <map>
 
-#include <glm/gtc/type_ptr.hpp>
-
 #include "quenda/CXXfs.h"
+#include "quenda/Report.h"
 #include "scene/KeyframeFiles.h"
 #include "scene/TextureNames.h"
 
@@ -244,10 +244,10 @@ uint32_t modelTexture(CXXfs& files, const std::string& written, const std::strin
                       const TextureLoader& textures) {
     const std::string path = findTexture(files, written, modelPath);
     if (path.empty()) {
-        std::fprintf(stderr,
-                     "OBJECT: \"%s\": its texture \"%s\" is not there (looked for from the show's root and beside the "
-                     "model, also as .tga, .jpg and .png)\n",
-                     modelPath.c_str(), written.c_str());
+        quenda::reportf("OBJECT",
+                        "\"%s\": its texture \"%s\" is not there (looked for from the show's root and beside the "
+                        "model, also as .tga, .jpg and .png)",
+                        modelPath.c_str(), written.c_str());
         return 0;
     }
     return textures.fromFile(path);

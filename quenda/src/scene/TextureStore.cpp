@@ -1,8 +1,10 @@
 #include "scene/TextureStore.h"
 
+#include <stb_image.h>
+
 #include <cstdio>
 
-#include <stb_image.h>
+#include "quenda/Report.h"
 
 namespace quenda {
 
@@ -12,13 +14,13 @@ Texture::~Texture() {
 
 uint32_t TextureStore::loadFromMemory(const std::vector<uint8_t>& bytes, const std::string& name) {
     if (bytes.empty()) {
-        std::fprintf(stderr, "TEXTURE: cannot load \"%s\": the file is empty\n", name.c_str());
+        quenda::reportf("TEXTURE", "cannot load \"%s\": the file is empty", name.c_str());
         return 0;
     }
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data) {
-        std::fprintf(stderr, "TEXTURE: cannot load \"%s\": %s\n", name.c_str(), stbi_failure_reason());
+        quenda::reportf("TEXTURE", "cannot load \"%s\": %s", name.c_str(), stbi_failure_reason());
         return 0;
     }
     auto texture = std::make_unique<Texture>();
@@ -32,7 +34,7 @@ uint32_t TextureStore::loadFromMemory(const std::vector<uint8_t>& bytes, const s
 uint32_t TextureStore::loadFile(CXXfs& files, const std::string& path) {
     std::vector<uint8_t> bytes;
     if (!files.LoadFile(path.c_str(), bytes)) {
-        std::fprintf(stderr, "TEXTURE: cannot load \"%s\": %s\n", path.c_str(), files.LastError().c_str());
+        quenda::reportf("TEXTURE", "cannot load \"%s\": %s", path.c_str(), files.LastError().c_str());
         return 0;
     }
     return loadFromMemory(bytes, path);

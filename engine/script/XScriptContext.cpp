@@ -1,0 +1,3 @@
+#include "script/XScriptContext.h"
+
+const XmlNode* XScriptContext::current_ = nullptr;

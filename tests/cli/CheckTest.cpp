@@ -1,0 +1,167 @@
+// vestara check and the command line, run as an author runs them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "Files.h"
+#include "Process.h"
+#include "Registries.h"
+
+namespace {
+
+const std::map<std::string, std::string> kNoDisplay = {
+    {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}};
+
+ProcessResult vestara(const std::vector<std::string>& args, const std::string& cwd = "/") {
+    return runProgram(programPath("vestara"), args, cwd, kNoDisplay, 120);
+}
+
+const char* const kOptions =
+    "<Options><Screen><Width>320</Width><Height>240</Height><ClearColor>203080</ClearColor>"
+    "<Title>T</Title></Screen></Options>";
+
+// A show whose script is `script`, with a texture file data/dot.png.
+struct Show {
+    explicit Show(const std::string& script) {
+        dir.write("options.xml", kOptions);
+        dir.write("script/demo.zrk", script);
+        dir.write("data/dot.png", readFile(fixturePath("shows/sample/data/dot.png")));
+    }
+    TempDir dir;
+};
+
+// A script around `resources`, an effect `E` drawing `resource` from 0 to 1 s, and `more`.
+std::string script(const std::string& resources, const std::string& resource = "t", const std::string& effects = "",
+                   const std::string& intervals = "") {
+    return "<ZRK>\n<Resources>\n" + resources + "</Resources>\n<Effects>\n<Effect><Name>E</Name><Resource>" + resource +
+           "</Resource></Effect>\n" + effects +
+           "</Effects>\n<Layers><Layer><Order>0</Order><Intervals>\n"
+           "<Interval><Start>0</Start><End>1</End><Effect>E</Effect></Interval>\n" +
+           intervals + "</Intervals></Layer></Layers>\n</ZRK>\n";
+}
+
+const std::string kTexture = "<Texture><Name>t</Name><FileName>data\\dot.png</FileName></Texture>\n";
+
+TEST(CheckCommand, EachProblemAtItsLine) {
+    const struct {
+        const char* what;
+        std::string script;
+        std::string expected;  // the lines after the file name, then the summary's count
+        int status;
+    } cases[] = {
+        {"a well-formed error", "<ZRK>\n<Resources>\n</ZRK>\n",
+         ":3: error: Opening and ending tag mismatch: Resources line 2 and ZRK\n", 1},
+        {"an unknown resource kind", script(kTexture + "<Texture2><Name>u</Name></Texture2>\n"),
+         ":4: error: unknown resource kind <Texture2>\n", 1},
+        {"an unknown modifier kind",
+         script(kTexture, "t",
+                "<Effect><Name>F</Name><Resource>t</Resource><Modifiers>\n<LinkToNothing/>\n"
+                "</Modifiers></Effect>\n"),
+         ":8: error: unknown modifier kind <LinkToNothing>\n", 1},
+        {"a missing file", script("<Texture><Name>t</Name><FileName>data\\gone.png</FileName></Texture>\n"),
+         ":3: error: TEXTURE: cannot load \"data/gone.png\": the file is missing\n", 1},
+        {"a name in another letter case",
+         script("<Texture><Name>t</Name><FileName>data\\Dot.PNG</FileName></Texture>\n"),
+         ":3: warning: \"data/Dot.PNG\" is not there in that letter case; did you mean \"data/dot.png\"?\n", 0},
+        {"an effect naming no resource", script(kTexture, "ghost"),
+         ":3: warning: Texture \"t\" is used by no effect\n"
+         ":6: error: effect \"E\": the resource \"ghost\" is not declared\n",
+         1},
+        {"an interval naming no effect",
+         script(kTexture, "t", "",
+                "<Interval><Start>1</Start><End>2</End>"
+                "<Effect>Nobody</Effect></Interval>\n"),
+         ":10: error: the effect \"Nobody\" is not declared\n", 1},
+        {"an interval that ends first",
+         script(kTexture, "t", "",
+                "<Interval><Start>2</Start><End>1</End>"
+                "<Effect>E</Effect></Interval>\n"),
+         ":10: error: the interval ends at 1, not after its start at 2\n", 1},
+        {"a time that is no number",
+         script(kTexture, "t", "",
+                "<Interval><Start>1</Start><End>2s</End>"
+                "<Effect>E</Effect></Interval>\n"),
+         ":10: error: <End>: \"2s\" is not a number; 2 is taken\n", 1},
+        {"a curve that is not declared",
+         script(kTexture + "<Camera><Name>c</Name></Camera>\n", "t",
+                "<Effect><Name>F</Name><Resource>c</Resource><Modifiers>\n"
+                "<LinkToHFov><Curve>wobble</Curve></LinkToHFov>\n</Modifiers></Effect>\n"),
+         ":9: error: <LinkToHFov>: the curve \"wobble\" is not declared\n", 1},
+        {"two resources of one name", script(kTexture + kTexture),
+         ":4: warning: a resource named \"t\" is already declared at line 3; that one is used\n", 0},
+        {"two effects of one name", script(kTexture, "t", "<Effect><Name>E</Name><Resource>t</Resource></Effect>\n"),
+         ":7: warning: an effect named \"E\" is already declared at line 6; that one is used\n", 0},
+        {"a resource nothing uses", script(kTexture + "<Camera><Name>c</Name></Camera>\n"),
+         ":4: warning: Camera \"c\" is used by no effect\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Show show(c.script);
+        const ProcessResult r = vestara({"check", show.dir.path()});
+        EXPECT_EQ(r.exitStatus, c.status) << r.out << r.err;
+        const std::string file = show.dir.path() + "/script/demo.zrk";
+        std::string expected;
+        int errors = 0, warnings = 0;
+        for (size_t at = 0, next = 0; at < c.expected.size(); at = next + 1) {
+            next = c.expected.find('\n', at);
+            const std::string line = c.expected.substr(at, next - at);
+            expected += file + line + "\n";
+            (line.find(": error: ") != std::string::npos ? errors : warnings)++;
+        }
+        expected += show.dir.path() + ": " + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
+                    std::to_string(warnings) + (warnings == 1 ? " warning\n" : " warnings\n");
+        EXPECT_EQ(r.out, expected);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(CheckCommand, TheBundledShowHasNoProblem) {
+    const ProcessResult r = vestara({"check", "shows/sample"}, fixturePath(""));
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.out, "shows/sample: 0 errors, 0 warnings\n");
+}
+
+TEST(CheckCommand, APackedShowIsReadFromItsArchive) {
+    TempDir dir;
+    ZipWriter zip;
+    zip.add("options.xml", kOptions);
+    zip.add("script/demo.zrk", script("<Texture><Name>t</Name><FileName>data\\gone.png</FileName></Texture>\n"));
+    zip.add("data/dot.png", readFile(fixturePath("shows/sample/data/dot.png")));
+    zip.save(dir.file("show.zip"));
+    const ProcessResult r = vestara({"check", "show.zip"}, dir.path());
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.out,
+              "show.zip:script/demo.zrk:3: error: TEXTURE: cannot load \"data/gone.png\": the file is missing\n"
+              "show.zip: 1 error, 0 warnings\n");
+}
+
+TEST(CommandLine, HelpUsageAndMistakes) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"play", "--help"}, {"check", "--help"}}) {
+        const ProcessResult r = vestara(args);
+        EXPECT_EQ(r.exitStatus, 0) << args[0];
+        EXPECT_EQ(r.out.rfind("usage: vestara ", 0), 0u) << r.out;
+    }
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    } mistakes[] = {
+        {{}, 2, "A subcommand is required"},
+        {{"play", "--speed", "2"}, 2, "--speed"},
+        {{"play", "--size", "big"}, 2, "vestara: --size big: give the frame size as WIDTHxHEIGHT, e.g. 1280x720\n"},
+        {{"play", "--fullscreen", "--window"}, 2, "excludes"},
+        {{"check"}, 2, "SHOW is required"},
+        {{"check", "/no/such/show"}, 1, "vestara: /no/such/show: there is no such show folder or file\n"},
+        {{"play", "/tmp"}, 1, "vestara: /tmp: no show here: options.xml is missing\n"},
+    };
+    for (const auto& m : mistakes) {
+        SCOPED_TRACE(m.args.empty() ? "nothing" : m.args.back());
+        const ProcessResult r = vestara(m.args);
+        EXPECT_EQ(r.exitStatus, m.status);
+        EXPECT_NE(r.err.find(m.says), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
