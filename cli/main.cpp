@@ -1,9 +1,12 @@
 // vestara: the show authors' command.
 //
-//   vestara play  [SHOW] [--watch] [--start S] [--size WxH] [--fullscreen|--window] [--no-music]
-//   vestara check SHOW
+//   vestara play    [SHOW] [--watch] [--start S] [--size WxH] [--fullscreen|--window] [--no-music]
+//   vestara check   SHOW
+//   vestara capture SHOW OUT [--size WxH] [--fps N] [--from S] [--to S] [--quality Q] [--no-music] [--force]
+//                   [--segment K/N]
+//   vestara frames  SHOW PREFIX SECONDS...
 //
-// Exit status: 0 success, 1 a problem in the show, 2 a usage error.
+// Exit status: 0 success, 1 a problem in the show or the output, 2 a usage error.
 #include <CLI/CLI.hpp>
 
 #include <climits>
@@ -11,7 +14,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "CaptureCommand.h"
 #include "CheckCommand.h"
+#include "FramesCommand.h"
 #include "PlayCommand.h"
 
 namespace {
@@ -48,7 +53,7 @@ std::string selfPath() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Plays and checks demo shows.", "vestara"};
+    CLI::App app{"Plays, checks and captures demo shows.", "vestara"};
     app.formatter(std::make_shared<UsageFirst>());
     app.set_version_flag("--version", std::string("vestara ") + VESTARA_VERSION);
     app.require_subcommand(1);
@@ -72,6 +77,34 @@ int main(int argc, char** argv) {
     CLI::App* checkCommand = app.add_subcommand("check", "Check a show and print its problems with their lines");
     checkCommand->add_option("SHOW", checkShow, "Show folder or packed show (zip)")->required();
 
+    CaptureOptions capture;
+    std::string captureSize;
+    CLI::App* captureCommand = app.add_subcommand(
+        "capture", "Capture a show to a video file or PNG pictures with its music, every frame at its exact time");
+    captureCommand->add_option("SHOW", capture.show, "Show folder or packed show (zip)")->required();
+    captureCommand->add_option("OUT", capture.out,
+                               "out.mp4 (H.264 and AAC), out.mkv (H.264 and FLAC), or PNG pictures and a WAV of the "
+                               "music: frames/%05d.png")
+        ->required();
+    captureCommand->add_option("--size", captureSize, "Frame size, e.g. 1280x720 (over options.xml)");
+    captureCommand->add_option("--fps", capture.fps, "Frames a second (default 60)");
+    captureCommand->add_option("--from", capture.from, "Show time of the first frame, in seconds (default 0)");
+    captureCommand->add_option("--to", capture.to, "Show time where the capture ends (default: the show's end)");
+    captureCommand->add_option("--quality", capture.quality,
+                               "H.264 rate factor, 0 (lossless) to 51 (smallest); default 18");
+    captureCommand->add_flag("--no-music", capture.noMusic, "Without the soundtrack");
+    captureCommand->add_flag("--force", capture.force, "Replace OUT when it exists");
+    captureCommand->add_option("--segment", capture.segment,
+                               "Only piece K of N equal pieces of the frames, e.g. 2/4, to share a long capture out");
+
+    std::string framesShow, framesPrefix;
+    std::vector<std::string> framesTimes;
+    CLI::App* framesCommand =
+        app.add_subcommand("frames", "Write PNG pictures of a show at the given times: PREFIX-SECONDS.png");
+    framesCommand->add_option("SHOW", framesShow, "Show folder or packed show (zip)")->required();
+    framesCommand->add_option("PREFIX", framesPrefix, "Start of the pictures' names, e.g. shots/sample")->required();
+    framesCommand->add_option("SECONDS", framesTimes, "Show times, in seconds")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
@@ -92,5 +125,15 @@ int main(int argc, char** argv) {
         play.checker = selfPath();
         return runPlay(play);
     }
+    if (*captureCommand) {
+        if (!captureSize.empty() &&
+            !parseSize(captureSize, capture.overrides.width, capture.overrides.height)) {
+            std::fprintf(stderr, "vestara: --size %s: give the frame size as WIDTHxHEIGHT, e.g. 1280x720\n",
+                         captureSize.c_str());
+            return 2;
+        }
+        return runCapture(capture);
+    }
+    if (*framesCommand) return runFrames(framesShow, framesPrefix, framesTimes);
     return runCheck(checkShow);
 }

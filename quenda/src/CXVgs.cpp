@@ -1,10 +1,21 @@
 #include "quenda/CXVgs.h"
 
 #include "Device.h"
+#include "gl/GlFrame.h"
+#include "gl/GlReadback.h"
 #include "quenda/CXDebug.h"
 #include "quenda/Seams.h"
 
 CXVgs::CXVgs(quenda::Device& device) : device_(device) {}
+
+CXVgs::~CXVgs() { dropReadback(); }
+
+// Its buffers belong to the context that is open now.
+void CXVgs::dropReadback() {
+    if (!readback_) return;
+    device_.makeCurrent();
+    readback_.reset();
+}
 
 void CXVgs::Init(HINSTANCE, int showCommand) {
     quenda::seams::trace("CXVgs", "Init", showCommand);
@@ -28,6 +39,7 @@ int CXVgs::SelectGraphMode(int width, int height, int bpp, int refresh, char* ti
 
 int CXVgs::openWindow(int width, int height, const char* title, HWND foreign, HWND* created, bool fullScreen,
                       int vsync) {
+    dropReadback();
     std::string error;
     if (!device_.open(width, height, title, foreign, fullScreen, showCommand_, vsync, error)) {
         const std::string text = "Cannot open the engine window: " + error;
@@ -71,6 +83,21 @@ bool CXVgs::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) const
     height = device_.height();
     return true;
 }
+
+bool CXVgs::QueueFrameRead() {
+    if (!device_.frame() || device_.framesPresented() == 0) return false;
+    device_.makeCurrent();
+    if (!readback_) readback_ = std::make_unique<quenda::GlReadback>();
+    return readback_->queue(*device_.frame());
+}
+
+bool CXVgs::TakeFrameRead(uint8_t* rgba) {
+    if (!readback_) return false;
+    device_.makeCurrent();
+    return readback_->take(rgba);
+}
+
+int CXVgs::FrameReadsQueued() const { return readback_ ? readback_->queued() : 0; }
 
 bool CXVgs::HasWindow() const { return device_.hasWindow(); }
 

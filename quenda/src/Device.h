@@ -66,6 +66,7 @@ public:
     // Present the frame and start the next one, cleared.
     void present();
     uint32_t framesPresented() const { return framesPresented_; }
+    GlFrame* frame() const { return frame_.get(); }
     // The last presented frame at the frame's size, RGBA, top row first;
     // false before the first present.
     bool readFrame(std::vector<uint8_t>& rgba);

@@ -382,3 +382,36 @@ TEST_F(SilentOutputTest, SoundGoesOnFromWhereTheSilentOutputLeftTheMusic) {
 }
 
 }  // namespace
+
+namespace {
+
+// Offline, as a capture renders: no output, the clock moves nothing, and
+// Render goes on from where the silent output left the music.
+TEST_F(SilentOutputTest, OfflineOnlyRenderMovesTheMusic) {
+    Heap mem;
+    CXAudio audio(&mem);
+    ASSERT_TRUE(audio.Init(0, 44100, 0));
+    const std::string ogg = oggFile(4);
+    const XCHANNEL channel = load(audio, mem, ogg, false);
+    audio.Start();
+    audio.ChannelPlay(channel, false);
+    quenda::seams::advanceClock(1000);
+
+    audio.SetOffline();
+    EXPECT_EQ(audio.GetDevice(), -1);
+    EXPECT_EQ(audio.ChannelGetPosition(channel), audio.ChannelSeconds2Bytes(channel, 1.0));
+    quenda::seams::advanceClock(2000);
+    EXPECT_EQ(audio.ChannelGetPosition(channel), audio.ChannelSeconds2Bytes(channel, 1.0)) << "the clock moved it";
+    for (int device : {1, 0}) {
+        EXPECT_FALSE(audio.Init(device, 44100, 0)) << "output " << device << " opened";
+        EXPECT_EQ(audio.ErrorGetCode(), XAUDIO_ERROR_DEVICE);
+    }
+    EXPECT_EQ(audio.GetDevice(), -1);
+
+    Frames out(2 * framesIn(0.5));
+    audio.Render(out.data(), static_cast<uint32_t>(framesIn(0.5)));
+    EXPECT_TRUE(out == slice(decodeStream(ogg), framesIn(1.0), framesIn(0.5)));
+    EXPECT_EQ(audio.ChannelGetPosition(channel), audio.ChannelSeconds2Bytes(channel, 1.5));
+}
+
+}  // namespace

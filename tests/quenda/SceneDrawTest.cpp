@@ -411,3 +411,38 @@ TEST_F(SceneDrawTest, GlobalAlphaFadesTheWholeFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames read back a few behind the drawing come out as ReadFrame gives them
+// at once: each its own, top row first, in order.
+TEST_F(SceneDrawTest, FramesReadBackThroughPixelBuffersAreTheFramesAsDrawn) {
+    const uint32_t plane = quenda.Gfx()->CreatePlane2d(20, 10, 0, 0, 0.1f);
+    quenda.Gfx()->SetMaterialPlane2d(plane, solidTexture("white.png", {255, 255, 255}), TEXMOD_NONE);
+    EXPECT_FALSE(quenda.Vgs()->TakeFrameRead(nullptr)) << "nothing queued";
+    std::vector<Frame> drawn;
+    std::vector<std::vector<uint8_t>> taken;
+    auto take = [&] {
+        taken.emplace_back(200 * 200 * 4);
+        ASSERT_TRUE(quenda.Vgs()->TakeFrameRead(taken.back().data()));
+    };
+    for (int i = 0; i < 7; ++i) {
+        quenda.Vgs()->SetClearColor(0x102030u * static_cast<uint32_t>(i + 1));
+        quenda.Gfx()->MovePlane2d(plane, 25.0f * i, 0);
+        quenda.Gfx()->DrawPlane2d(plane, true, false, false);
+        quenda.Vgs()->RenderScene(nullptr, nullptr, 0);
+        while (!quenda.Vgs()->QueueFrameRead()) take();
+        // A read made at once meanwhile lands in client memory as before.
+        drawn.emplace_back();
+        ASSERT_TRUE(quenda.Vgs()->ReadFrame(drawn.back().rgba, drawn.back().width, drawn.back().height));
+    }
+    EXPECT_EQ(quenda.Vgs()->FrameReadsQueued(), 3);
+    while (quenda.Vgs()->FrameReadsQueued() > 0) take();
+    ASSERT_EQ(taken.size(), drawn.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_TRUE(taken[i] == drawn[i].rgba) << "frame " << i;
+        EXPECT_EQ(drawn[i].brightness(25 * static_cast<int>(i) + 10, 5), 765) << "the plane, near the top";
+    }
+}
+
+}  // namespace

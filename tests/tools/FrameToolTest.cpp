@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -85,7 +86,9 @@ TEST(FrameToolFrames, TheBundledShowLooksAsItDid) {
         show.write("options.xml", options);
         show.write("script/demo.zrk", readFile(fixturePath("shows/sample/script/demo.zrk")));
         for (const char* folder : {"data", "music"}) {
-            ASSERT_EQ(symlink(fixturePath(std::string("shows/sample/") + folder).c_str(), show.file(folder).c_str()), 0);
+            // Copied: a link that leads out of the show is not followed.
+            std::filesystem::copy(fixturePath(std::string("shows/sample/") + folder), show.file(folder),
+                                  std::filesystem::copy_options::recursive);
         }
         std::vector<std::string> args = {show.path(), show.file("frame")};
         args.insert(args.end(), moments.begin(), moments.end());

@@ -118,6 +118,10 @@ public:
     // Mixes the next `frames` frames into `stereo` as the output would, for
     // rendering without a device.
     void Render(float* stereo, uint32_t frames);
+    // From now on no output opens (Init fails without a word) and the open
+    // one closes: the music moves only as Render takes it, never aloud and
+    // never by the clock. For rendering a show to a file.
+    void SetOffline();
 
 private:
     bool fail(XAudioError code, std::string text);
@@ -127,6 +131,7 @@ private:
     std::unique_ptr<quenda::Mixer> mixer_;
     std::unique_ptr<quenda::AudioOutput> output_;
     int device_ = -1;
+    bool offline_ = false;
     bool outputFailureTold_ = false;
     XAudioError error_ = XAUDIO_OK;
     std::string errorText_;

@@ -1,17 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "quenda/Platform.h"
 
-namespace quenda { class Device; }
+namespace quenda {
+class Device;
+class GlReadback;
+}  // namespace quenda
 
 // The display: the window, its OpenGL context and the frame.
 class CXVgs {
 public:
     explicit CXVgs(quenda::Device& device);
+    ~CXVgs();
+    CXVgs(const CXVgs&) = delete;
+    CXVgs& operator=(const CXVgs&) = delete;
 
     void Init(HINSTANCE instance, int showCommand);
 
@@ -39,6 +46,14 @@ public:
     // The last presented frame, RGBA, top row first, at the frame's size.
     // False before the first frame of a window.
     bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
+    // Reading frames back while the next ones are drawn, for capturing:
+    // QueueFrameRead starts reading the last presented frame, up to three
+    // ahead (false when the queue is full, or before the first frame);
+    // TakeFrameRead waits for the oldest queued read and copies it, as
+    // ReadFrame gives it, into `rgba` (width * height * 4 bytes).
+    bool QueueFrameRead();
+    bool TakeFrameRead(uint8_t* rgba);
+    int FrameReadsQueued() const;
 
     bool HasWindow() const;
     // The title of a window of its own.
@@ -60,7 +75,10 @@ private:
     int openWindow(int width, int height, const char* title, HWND foreign, HWND* created,
                    bool fullScreen, int vsync);
 
+    void dropReadback();
+
     quenda::Device& device_;
+    std::unique_ptr<quenda::GlReadback> readback_;  // made at the first QueueFrameRead
     int showCommand_ = SW_SHOWNORMAL;
     std::vector<Layer> layers_;
 };

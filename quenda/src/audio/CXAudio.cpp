@@ -68,6 +68,7 @@ void CXAudio::closeOutput() {
 bool CXAudio::Init(int device, uint32_t freq, uint32_t flags) {
     trace("CXAudio", "Init", device, freq, flags);
     if (freq != XAUDIO_RATE) return fail(XAUDIO_ERROR_FREQ, "the mix runs at 44100 Hz, not " + std::to_string(freq));
+    if (offline_) return fail(XAUDIO_ERROR_DEVICE, "the music renders offline");
     if (device == device_) return true;
     std::unique_ptr<quenda::AudioOutput> next;
     if (device == 1 && quenda::seams::detail::pacedAudio()) {
@@ -267,4 +268,18 @@ uint64_t CXAudio::FramesOut() const {
 void CXAudio::Render(float* stereo, uint32_t frames) {
     Hold hold(output_.get());
     mixer_->mix(stereo, frames);
+}
+
+void CXAudio::SetOffline() {
+    trace("CXAudio", "SetOffline");
+    if (output_) {
+        {
+            // Time on the output counts up to the change.
+            Hold hold(output_.get());
+        }
+        closeOutput();
+        // Render goes on from where a silent output left the channels.
+        mixer_->catchUp();
+    }
+    offline_ = true;
 }

@@ -202,9 +202,14 @@ void GlFrame::present(int windowWidth, int windowHeight, float keep) {
     cleared_ = false;
 }
 
+GLuint GlFrame::presentedFramebuffer() {
+    finishToRead(pictures_[shown_].color, presentedKeep_);
+    return readFbo_;
+}
+
 void GlFrame::read(std::vector<uint8_t>& rgba) {
     rgba.resize(static_cast<size_t>(width_) * height_ * 4);
-    finishToRead(pictures_[shown_].color, presentedKeep_);
+    presentedFramebuffer();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     // GL's rows start at the bottom; ours at the top.

@@ -27,6 +27,13 @@ public:
     GlFrame& operator=(const GlFrame&) = delete;
 
     Antialiasing method() const { return method_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The last presented picture as it was presented (faded, filtered), in a
+    // frame buffer of the frame's size; for reading it back.
+    GLuint presentedFramebuffer();
+    // The frame buffer that drawing goes to now.
+    GLuint drawFramebuffer() const { return drawTarget(); }
 
     void setClearColor(uint32_t rgb) { clearColor_ = rgb; }
     // Binds the frame for drawing; the first draw after a present clears it.

@@ -1,0 +1,113 @@
+// What capturing a show costs against drawing the same frames alone.
+//
+// The bundled show, opened once without a screen at 1280x720, is drawn at
+// 60 frames a second of show time in rounds that take turns: drawing alone
+// (the frames drawn, nothing read back, the last one waited for), then a
+// capture to an MP4 with its music (read back through pixel buffers, encoded
+// on another thread). Each is given as a multiple of real time; the figure
+// is the capture's time over the drawing's, medians of the rounds.
+//
+//   capture_bench [--seconds S] [--rounds R] [--size WxH]
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CapturePlan.h"
+#include "OfflineMusic.h"
+#include "OffscreenShow.h"
+#include "ShowCapture.h"
+#include "VideoFileEncoder.h"
+#include "core/Vestara.h"
+#include "core/XOptions.h"
+#include "quenda/Quenda.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seconds = 20;
+    int rounds = 3;
+    ShowOverrides size;
+    size.width = 1280;
+    size.height = 720;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
+        if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--size") == 0) std::sscanf(argv[i + 1], "%dx%d", &size.width, &size.height);
+    }
+    ShowSource source;
+    std::string error;
+    if (!source.open(std::string(VESTARA_SOURCE_DIR) + "/shows/sample", error)) {
+        std::fprintf(stderr, "capture_bench: %s\n", error.c_str());
+        return 1;
+    }
+    ShowSession session(source);
+    if (!openOffscreen(session, size, error)) {
+        std::fprintf(stderr, "capture_bench: %s\n", error.c_str());
+        return 1;
+    }
+    Vestara& player = session.player();
+    CXVgs& vgs = *player.getQuenda()->Vgs();
+    CapturePlan plan;
+    if (!CapturePlan::make(0, std::min<double>(seconds, session.end()), 60, 1, 1, plan, error)) {
+        std::fprintf(stderr, "capture_bench: %s\n", error.c_str());
+        return 1;
+    }
+    CaptureFormat format;
+    format.width = player.getXOptions()->width;
+    format.height = player.getXOptions()->height;
+    format.audio = session.music() != nullptr;
+    char folder[] = "/tmp/capture_bench-XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    const std::string file = std::string(folder) + "/show.mp4";
+
+    std::printf("%lld frames (%.1f s of show) at %dx%d, 60 fps, %d rounds\n", static_cast<long long>(plan.count),
+                plan.seconds(), format.width, format.height, rounds);
+    std::vector<double> drawing, capturing;
+    std::vector<uint8_t> last;
+    for (int round = 0; round < rounds; ++round) {
+        Clock::time_point start = Clock::now();
+        for (int64_t n = 0; n < plan.count; ++n) player.drawFrame(plan.timeOf(n));
+        int width = 0, height = 0;
+        vgs.ReadFrame(last, width, height);  // waits for the drawing to end
+        drawing.push_back(since(start));
+
+        start = Clock::now();
+        VideoFileEncoder encoder(VideoFileEncoder::Container::Mp4, file, file);
+        OfflineMusic music(*player.getQuenda()->Audio(), session.music());
+        ShowCapture capture(player, music, plan, format);
+        if (!encoder.open(format, error) ||
+            capture.run(encoder, [] { return false; }, [](int64_t) {}, error) != ShowCapture::Result::Done) {
+            std::fprintf(stderr, "capture_bench: %s\n", error.c_str());
+            return 1;
+        }
+        capturing.push_back(since(start));
+        std::printf("round %d: drawing alone %.2fx real time, capturing %.2fx, capture/drawing %.3f\n", round + 1,
+                    plan.seconds() / drawing.back(), plan.seconds() / capturing.back(),
+                    capturing.back() / drawing.back());
+        std::fflush(stdout);
+    }
+    unlink(file.c_str());
+    rmdir(folder);
+    std::vector<double> ratios;
+    for (size_t i = 0; i < drawing.size(); ++i) ratios.push_back(capturing[i] / drawing[i]);
+    std::printf("median: drawing alone %.2fx real time, capturing %.2fx, capture/drawing %.3f (goal: at most 1.25)\n",
+                plan.seconds() / median(drawing), plan.seconds() / median(capturing), median(ratios));
+    return 0;
+}
