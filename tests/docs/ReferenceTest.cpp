@@ -103,17 +103,19 @@ TEST(ScriptReference, ReadsFencesAndEntriesAsWritten) {
     EXPECT_EQ(sections.at("Other").count("D"), 1u);
 }
 
-TEST(DocExamples, ReadsOnlyMarkedBlocksWithTheirPictureAndMoment) {
+TEST(DocExamples, ReadsOnlyMarkedBlocksWithTheirPictureMomentAndOptions) {
     const std::string path = ::testing::TempDir() + "examples.md";
     std::ofstream(path) << "text\n```xml\n<Options/>\n```\n```xml demo.zrk picture=img/p.png at=2.5\n<ZRK>\n</ZRK>\n"
-                           "```\n```sh\nx\n```\n```xml demo.zrk\n<ZRK/>\n```\n";
+                           "```\n```xml options.xml\n<Options>A</Options>\n```\n```sh\nx\n```\n```xml demo.zrk\n<ZRK/>\n```\n";
     const std::vector<DocExample> examples = readDocExamples(path);
     ASSERT_EQ(examples.size(), 2u);
     EXPECT_EQ(examples[0].line, 5);
     EXPECT_EQ(examples[0].script, "<ZRK>\n</ZRK>\n");
     EXPECT_EQ(examples[0].picture, "img/p.png");
     EXPECT_EQ(examples[0].at, "2.5");
-    EXPECT_EQ(examples[1].line, 12);
+    EXPECT_EQ(examples[0].options, kDocExampleOptions);
+    EXPECT_EQ(examples[1].line, 15);
+    EXPECT_EQ(examples[1].options, "<Options>A</Options>\n");
     EXPECT_EQ(examples[1].picture, "");
     EXPECT_EQ(examples[1].at, "1");
 }

@@ -36,6 +36,8 @@ std::vector<DocExample> readDocExamples(const std::string& markdownFile) {
     std::string line;
     int number = 0;
     DocExample* open = nullptr;
+    std::string options = kDocExampleOptions;
+    std::string* openOptions = nullptr;
     bool inOtherFence = false;
     while (std::getline(in, line)) {
         ++number;
@@ -47,12 +49,25 @@ std::vector<DocExample> readDocExamples(const std::string& markdownFile) {
             }
             continue;
         }
+        if (openOptions) {
+            if (startsWith(line, "```")) {
+                openOptions = nullptr;
+            } else {
+                *openOptions += line + "\n";
+            }
+            continue;
+        }
         if (!startsWith(line, "```")) continue;
         if (inOtherFence) {
             inOtherFence = false;
             continue;
         }
         const std::vector<std::string> info = words(line.substr(3));
+        if (info.size() == 2 && info[0] == "xml" && info[1] == "options.xml") {
+            options.clear();
+            openOptions = &options;
+            continue;
+        }
         if (info.size() < 2 || info[0] != "xml" || info[1] != "demo.zrk") {
             inOtherFence = true;
             continue;
@@ -60,6 +75,7 @@ std::vector<DocExample> readDocExamples(const std::string& markdownFile) {
         DocExample example;
         example.file = markdownFile;
         example.line = number;
+        example.options = options;
         for (size_t i = 2; i < info.size(); ++i) {
             if (startsWith(info[i], "picture=")) example.picture = info[i].substr(8);
             if (startsWith(info[i], "at=")) example.at = info[i].substr(3);
@@ -86,7 +102,7 @@ std::vector<DocExample> readAllDocExamples(const std::string& docsFolder) {
 
 void writeExampleShow(const DocExample& example, const std::string& folder, const std::string& sampleShow) {
     fs::create_directories(folder + "/script");
-    std::ofstream(folder + "/options.xml") << kDocExampleOptions;
+    std::ofstream(folder + "/options.xml") << (example.options.empty() ? kDocExampleOptions : example.options);
     std::ofstream(folder + "/script/demo.zrk") << example.script;
     for (const char* shared : {"data", "music"}) {
         const fs::path link = fs::path(folder) / shared;
