@@ -4,9 +4,11 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "DocExamples.h"
 #include "Files.h"
@@ -51,25 +53,38 @@ TEST(DocExamples, CommittedPicturesShowWhatThePlayerDraws) {
                                        {fixturePath("docs"), fixturePath("shows/sample"), out.path()}, "/", kNoDisplay,
                                        280);
     ASSERT_EQ(r.exitStatus, 0) << r.err;
-    int compared = 0;
+    // Every picture an example names is drawn, and the README's strip.
+    std::set<std::string> expected = {"img/sample-strip.png"};
     for (const DocExample& example : allExamples()) {
-        if (example.picture.empty()) continue;
-        const Image committed = load(fixturePath("docs/" + example.picture));
-        const Image drawn = load(out.file(example.picture));
-        ASSERT_TRUE(committed.pixels) << example.where() << ": docs/" << example.picture
-                                      << " is missing; run tools/docs-images";
-        ASSERT_TRUE(drawn.pixels) << example.where();
-        ASSERT_EQ(committed.width, drawn.width) << example.picture;
-        ASSERT_EQ(committed.height, drawn.height) << example.picture;
-        // Drivers round differently; a changed drawing moves far more than this.
-        double difference = 0;
-        const size_t bytes = static_cast<size_t>(drawn.width) * drawn.height * 3;
-        for (size_t i = 0; i < bytes; ++i) difference += std::abs(committed.pixels.get()[i] - drawn.pixels.get()[i]);
-        EXPECT_LT(difference / bytes, 2.0) << example.where() << ": docs/" << example.picture
-                                           << " differs from the drawing; if the change is meant, run tools/docs-images";
-        ++compared;
+        if (!example.picture.empty()) expected.insert(example.picture);
     }
-    EXPECT_GE(compared, 1);
+    std::set<std::string> drawn;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out.path())) {
+        if (entry.is_regular_file()) drawn.insert(std::filesystem::relative(entry.path(), out.path()).string());
+    }
+    EXPECT_EQ(drawn, expected);
+    for (const std::string& picture : drawn) {
+        const Image committed = load(fixturePath("docs/" + picture));
+        const Image now = load(out.file(picture));
+        ASSERT_TRUE(committed.pixels) << "docs/" << picture << " is missing; run tools/docs-images";
+        ASSERT_TRUE(now.pixels) << picture;
+        ASSERT_EQ(committed.width, now.width) << picture;
+        ASSERT_EQ(committed.height, now.height) << picture;
+        // Drivers round edges and blends a little differently; a changed
+        // drawing changes pixels by far more, and more of them.
+        const size_t pixels = static_cast<size_t>(now.width) * now.height;
+        size_t changed = 0;
+        for (size_t p = 0; p < pixels; ++p) {
+            int most = 0;
+            for (size_t c = 0; c < 3; ++c) {
+                most = std::max(most, std::abs(committed.pixels.get()[p * 3 + c] - now.pixels.get()[p * 3 + c]));
+            }
+            if (most > 32) ++changed;
+        }
+        EXPECT_LE(changed, pixels / 200) << changed << " pixels of docs/" << picture
+                                           << " differs from what the player draws; if the change is meant, run "
+                                              "tools/docs-images";
+    }
 }
 
 }  // namespace
