@@ -15,6 +15,9 @@
 #include "Process.h"
 #include "Registries.h"
 
+// A failing example is named by its page and line.
+void PrintTo(const DocExample& example, std::ostream* os) { *os << example.where(); }
+
 namespace {
 
 const std::map<std::string, std::string> kNoDisplay = {
@@ -22,18 +25,43 @@ const std::map<std::string, std::string> kNoDisplay = {
 
 std::vector<DocExample> allExamples() { return readAllDocExamples(fixturePath("docs")); }
 
-TEST(DocExamples, EveryExampleChecksWithoutErrorOrWarning) {
-    const std::vector<DocExample> examples = allExamples();
-    // The tutorial and the reference hold dozens; none found means the reader broke.
-    ASSERT_GE(examples.size(), 20u);
-    for (const DocExample& example : examples) {
-        TempDir show;
-        writeExampleShow(example, show.path(), fixturePath("shows/sample"));
-        const ProcessResult r = runProgram(programPath("vestara"), {"check", show.path()}, "/", kNoDisplay, 120);
-        EXPECT_EQ(r.exitStatus, 0) << example.where() << "\n" << r.out << r.err;
-        EXPECT_NE(r.out.find(": 0 errors, 0 warnings\n"), std::string::npos) << example.where() << "\n" << r.out;
+std::vector<DocExample> examplesWithPictures() {
+    std::vector<DocExample> some;
+    for (const DocExample& e : allExamples()) {
+        if (!e.picture.empty()) some.push_back(e);
     }
+    return some;
 }
+
+// "script_md_120" for the example at docs/script.md:120.
+std::string testName(const ::testing::TestParamInfo<DocExample>& info) {
+    std::string name = std::filesystem::path(info.param.file).filename().string() + "_" +
+                       std::to_string(info.param.line);
+    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
+TEST(DocExamples, AreFoundInEveryPage) {
+    // The tutorial and the reference hold dozens; few found means the reader broke.
+    std::set<std::string> pages;
+    for (const DocExample& e : allExamples()) pages.insert(std::filesystem::path(e.file).filename().string());
+    EXPECT_TRUE(pages.count("script.md"));
+    EXPECT_TRUE(pages.count("first-show.md"));
+    EXPECT_GE(allExamples().size(), 40u);
+}
+
+class DocExampleScript : public ::testing::TestWithParam<DocExample> {};
+
+TEST_P(DocExampleScript, ChecksWithoutErrorOrWarning) {
+    const DocExample& example = GetParam();
+    TempDir show;
+    writeExampleShow(example, show.path(), fixturePath("shows/sample"));
+    const ProcessResult r = runProgram(programPath("vestara"), {"check", show.path()}, "/", kNoDisplay, 120);
+    EXPECT_EQ(r.exitStatus, 0) << example.where() << "\n" << r.out << r.err;
+    EXPECT_NE(r.out.find(": 0 errors, 0 warnings\n"), std::string::npos) << example.where() << "\n" << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Docs, DocExampleScript, ::testing::ValuesIn(allExamples()), testName);
 
 struct Image {
     int width = 0, height = 0;
@@ -47,43 +75,56 @@ Image load(const std::string& path) {
     return image;
 }
 
-TEST(DocExamples, CommittedPicturesShowWhatThePlayerDraws) {
-    TempDir out;
-    const ProcessResult r = runProgram(programPath("DocsImages"),
-                                       {fixturePath("docs"), fixturePath("shows/sample"), out.path()}, "/", kNoDisplay,
-                                       280);
-    ASSERT_EQ(r.exitStatus, 0) << r.err;
-    // Every picture an example names is drawn, and the README's strip.
-    std::set<std::string> expected = {"img/sample-strip.png"};
-    for (const DocExample& example : allExamples()) {
-        if (!example.picture.empty()) expected.insert(example.picture);
-    }
-    std::set<std::string> drawn;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(out.path())) {
-        if (entry.is_regular_file()) drawn.insert(std::filesystem::relative(entry.path(), out.path()).string());
-    }
-    EXPECT_EQ(drawn, expected);
-    for (const std::string& picture : drawn) {
-        const Image committed = load(fixturePath("docs/" + picture));
-        const Image now = load(out.file(picture));
-        ASSERT_TRUE(committed.pixels) << "docs/" << picture << " is missing; run tools/docs-images";
-        ASSERT_TRUE(now.pixels) << picture;
-        ASSERT_EQ(committed.width, now.width) << picture;
-        ASSERT_EQ(committed.height, now.height) << picture;
-        // Drivers round edges and blends a little differently; a changed
-        // drawing changes pixels by far more, and more of them.
-        const size_t pixels = static_cast<size_t>(now.width) * now.height;
-        size_t changed = 0;
-        for (size_t p = 0; p < pixels; ++p) {
-            int most = 0;
-            for (size_t c = 0; c < 3; ++c) {
-                most = std::max(most, std::abs(committed.pixels.get()[p * 3 + c] - now.pixels.get()[p * 3 + c]));
-            }
-            if (most > 32) ++changed;
+// Drivers round edges and blends a little differently; a changed drawing
+// changes pixels by far more, and more of them.
+void expectSamePicture(const std::string& committedPath, const std::string& drawnPath, const std::string& what) {
+    const Image committed = load(committedPath);
+    const Image now = load(drawnPath);
+    ASSERT_TRUE(committed.pixels) << committedPath << " is missing; run tools/docs-images";
+    ASSERT_TRUE(now.pixels) << what << ": nothing drawn";
+    ASSERT_EQ(committed.width, now.width) << what;
+    ASSERT_EQ(committed.height, now.height) << what;
+    const size_t pixels = static_cast<size_t>(now.width) * now.height;
+    size_t changed = 0;
+    for (size_t p = 0; p < pixels; ++p) {
+        int most = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            most = std::max(most, std::abs(committed.pixels.get()[p * 3 + c] - now.pixels.get()[p * 3 + c]));
         }
-        EXPECT_LE(changed, pixels / 200) << changed << " pixels of docs/" << picture
-                                           << " differs from what the player draws; if the change is meant, run "
-                                              "tools/docs-images";
+        if (most > 32) ++changed;
+    }
+    EXPECT_LE(changed, pixels / 200) << what << ": " << changed << " pixels of " << committedPath
+                                     << " differ from what the player draws; if the change is meant, run "
+                                        "tools/docs-images";
+}
+
+class DocPicture : public ::testing::TestWithParam<DocExample> {};
+
+TEST_P(DocPicture, ShowsWhatThePlayerDraws) {
+    const DocExample& example = GetParam();
+    TempDir work;
+    std::string error;
+    ASSERT_TRUE(drawExample(example, programPath("FrameTool"), fixturePath("shows/sample"), work.file("show"),
+                            work.file("drawn.png"), error))
+        << example.where() << ": " << error;
+    expectSamePicture(fixturePath("docs/" + example.picture), work.file("drawn.png"), example.where());
+}
+
+INSTANTIATE_TEST_SUITE_P(Docs, DocPicture, ::testing::ValuesIn(examplesWithPictures()), testName);
+
+TEST(DocPictures, TheReadmeStripShowsTheBundledShow) {
+    TempDir work;
+    ASSERT_TRUE(drawStrip(programPath("FrameTool"), fixturePath("shows/sample"), work.path(), work.file("strip.png")));
+    expectSamePicture(fixturePath("docs/img/sample-strip.png"), work.file("strip.png"), "the README's strip");
+}
+
+TEST(DocPictures, EveryCommittedPictureBelongsToAnExample) {
+    // A picture no example draws any more would go stale unnoticed.
+    std::set<std::string> named = {"img/sample-strip.png"};
+    for (const DocExample& e : examplesWithPictures()) named.insert(e.picture);
+    for (const auto& entry : std::filesystem::directory_iterator(fixturePath("docs/img"))) {
+        const std::string picture = "img/" + entry.path().filename().string();
+        EXPECT_TRUE(named.count(picture)) << "docs/" << picture << " is drawn by no example";
     }
 }
 

@@ -1,8 +1,15 @@
 #include "DocExamples.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -18,6 +25,10 @@ const char* const kDocExampleOptions =
     "</Options>\n";
 
 namespace {
+
+// The bundled show's frames in the README's strip, each a quarter of its size.
+const char* const kStripMoments[] = {"3", "9", "15", "24", "33"};
+const int kStripShrink = 4;
 
 std::vector<std::string> words(const std::string& text) {
     std::istringstream in(text);
@@ -108,4 +119,80 @@ void writeExampleShow(const DocExample& example, const std::string& folder, cons
         const fs::path link = fs::path(folder) / shared;
         if (!fs::exists(link)) fs::create_directory_symlink(fs::absolute(fs::path(sampleShow) / shared), link);
     }
+}
+
+int runQuietly(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The frame tool names each file it writes; only its complaints matter.
+        if (!freopen("/dev/null", "w", stdout)) _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool drawExample(const DocExample& example, const std::string& frameTool, const std::string& sampleShow,
+                 const std::string& work, const std::string& target, std::string& error) {
+    writeExampleShow(example, work, sampleShow);
+    const std::string prefix = (fs::absolute(work) / "frame").string();
+    if (runQuietly({frameTool, work, prefix, example.at}) != 0) {
+        error = "the frame tool failed";
+        return false;
+    }
+    fs::copy_file(prefix + "-" + example.at + ".png", target, fs::copy_options::overwrite_existing);
+    return true;
+}
+
+
+// Frames of `show` at kStripMoments, shrunk and put side by side in `target`.
+bool drawStrip(const std::string& frameTool, const std::string& show, const fs::path& work, const fs::path& target) {
+    std::vector<unsigned char> strip;
+    int stripWidth = 0, height = 0;
+    std::vector<std::vector<unsigned char>> frames;
+    std::vector<int> widths;
+    for (const char* moment : kStripMoments) {
+        const std::string prefix = (work / "strip").string();
+        if (runQuietly({frameTool, show, prefix, moment}) != 0) return false;
+        int w = 0, h = 0, channels = 0;
+        std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+            stbi_load((prefix + "-" + moment + ".png").c_str(), &w, &h, &channels, 3), stbi_image_free);
+        if (!pixels) return false;
+        const int sw = w / kStripShrink, sh = h / kStripShrink;
+        std::vector<unsigned char> small(static_cast<size_t>(sw) * sh * 3);
+        for (int y = 0; y < sh; ++y) {
+            for (int x = 0; x < sw; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    int sum = 0;
+                    for (int dy = 0; dy < kStripShrink; ++dy) {
+                        for (int dx = 0; dx < kStripShrink; ++dx) {
+                            sum += pixels.get()[((y * kStripShrink + dy) * w + x * kStripShrink + dx) * 3 + c];
+                        }
+                    }
+                    small[(static_cast<size_t>(y) * sw + x) * 3 + c] =
+                        static_cast<unsigned char>(sum / (kStripShrink * kStripShrink));
+                }
+            }
+        }
+        frames.push_back(std::move(small));
+        widths.push_back(sw);
+        stripWidth += sw;
+        height = sh;
+    }
+    strip.assign(static_cast<size_t>(stripWidth) * height * 3, 0);
+    int left = 0;
+    for (size_t f = 0; f < frames.size(); ++f) {
+        for (int y = 0; y < height; ++y) {
+            std::copy_n(&frames[f][static_cast<size_t>(y) * widths[f] * 3], widths[f] * 3,
+                        &strip[(static_cast<size_t>(y) * stripWidth + left) * 3]);
+        }
+        left += widths[f];
+    }
+    fs::create_directories(target.parent_path());
+    return stbi_write_png(target.c_str(), stripWidth, height, 3, strip.data(), stripWidth * 3) != 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,3 +31,17 @@ void writeExampleShow(const DocExample& example, const std::string& folder, cons
 // The options of an example without options of its own: a small screen, so
 // that pictures stay small.
 extern const char* const kDocExampleOptions;
+
+// Runs a program to its end, its output to /dev/null; its exit status, or -1.
+int runQuietly(const std::vector<std::string>& args);
+
+// Draws `example`'s picture to `target` with the frame tool, in a show made
+// in `work` (which stays, for the caller to remove). False, with `error`,
+// when the frame tool fails.
+bool drawExample(const DocExample& example, const std::string& frameTool, const std::string& sampleShow,
+                 const std::string& work, const std::string& target, std::string& error);
+
+// Frames of the bundled show `show` side by side, shrunk, in `target` (in
+// `work`, the frames). False when a frame cannot be drawn or read.
+bool drawStrip(const std::string& frameTool, const std::string& show, const std::filesystem::path& work,
+               const std::filesystem::path& target);
