@@ -58,10 +58,16 @@ std::set<std::string> keysOf(const std::map<std::string, Entry>& entries) {
     return keys;
 }
 
+// The keys the player registers: those of the factory but the recorders the
+// test support adds.
 template <class Factory>
 std::set<std::string> registered(Factory& factory) {
-    const std::vector<std::string> ids = factory.RegisteredIds();
-    return std::set<std::string>(ids.begin(), ids.end());
+    const std::set<std::string> testKeys = {"TestResource", "TestModifier", "TestPostModifier"};
+    std::set<std::string> keys;
+    for (const std::string& id : factory.RegisteredIds()) {
+        if (!testKeys.count(id)) keys.insert(id);
+    }
+    return keys;
 }
 
 // Kinds that draw something of their own on screen.
@@ -84,7 +90,9 @@ TEST(ScriptReference, HasAnEntryWithAnExampleForEveryKeyAndNoOther) {
         for (const auto& [key, entry] : found->second) {
             EXPECT_GE(entry.examples, 1) << "docs/script.md:" << entry.line << ": " << key << " has no example";
             const bool drawn = section == "Modifiers" || (section == "Resources" && kDrawnResources.count(key));
-            if (drawn) EXPECT_GE(entry.pictures, 1) << "docs/script.md:" << entry.line << ": " << key << " has no picture";
+            if (drawn) {
+                EXPECT_GE(entry.pictures, 1) << "docs/script.md:" << entry.line << ": " << key << " has no picture";
+            }
         }
     }
 }

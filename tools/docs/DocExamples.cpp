@@ -7,6 +7,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -125,6 +126,8 @@ int runQuietly(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // What this process has yet to write must not be written by the child too.
+    std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
         // The frame tool names each file it writes; only its complaints matter.
