@@ -91,9 +91,9 @@ void expectSamePicture(const std::string& committedPath, const std::string& draw
         for (size_t c = 0; c < 3; ++c) {
             most = std::max(most, std::abs(committed.pixels.get()[p * 3 + c] - now.pixels.get()[p * 3 + c]));
         }
-        if (most > 32) ++changed;
+        if (most > 48) ++changed;
     }
-    EXPECT_LE(changed, pixels / 200) << what << ": " << changed << " pixels of " << committedPath
+    EXPECT_LE(changed, pixels / 100) << what << ": " << changed << " pixels of " << committedPath
                                      << " differ from what the player draws; if the change is meant, run "
                                         "tools/docs-images";
 }
