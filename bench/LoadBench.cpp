@@ -33,9 +33,9 @@ std::string writeScript(int items) {
     z << "</Constants>\n<Resources>\n";
     for (int i = 0; i < groups; ++i) {
         z << "<Camera><Name>cam" << i << "</Name><Position>0,0,-100</Position><LookAt>0,0,0</LookAt><Up>0,1,0</Up>"
-          << "<hFov>k" << i << "</hFov><vFov>0</vFov><NearPlane>1</NearPlane><FarPlane>1000</FarPlane></Camera>\n"
+          << "<hFov>60</hFov><vFov>0</vFov><NearPlane>1</NearPlane><FarPlane>1000</FarPlane></Camera>\n"
           << "<Light><Name>light" << i << "</Name><Texture2D></Texture2D><Texture1D></Texture1D>"
-          << "<Sphere><Position>0,0,0</Position><Radius>10</Radius></Sphere></Light>\n"
+          << "<Sphere><Position>0,0,0</Position><Radius>k" << i << "</Radius></Sphere></Light>\n"
           << "<Atractor><Name>magnet" << i << "</Name><Position>0,1,0</Position><DistanceFactor>1</DistanceFactor>"
           << "<NormalFactor>0</NormalFactor><RotationFactor>0</RotationFactor></Atractor>\n";
     }
