@@ -111,11 +111,17 @@ void ShowPlayer::reload() {
         }
         std::fprintf(stderr, "vestara: the show as it was goes on\n");
     }
+    shown_.clear();  // the problem or the end may have changed
     end_ = session_.end();
     clock_.attach(options_.noMusic ? nullptr : session_.music(), end_);
 }
 
 void ShowPlayer::updateTitle(float time) {
+    // The title is built only when what it shows changes, not every frame.
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "%.1f %.1f %d", time, end_, clock_.paused() ? 1 : 0);
+    if (shown_ == shown) return;
+    shown_ = shown;
     std::string title = session_.title() + " - " + seconds(time) + " / " + seconds(end_);
     if (clock_.paused()) title += " (paused)";
     if (!problem_.empty()) title += " - not loaded: " + problem_;

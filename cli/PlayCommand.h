@@ -44,6 +44,7 @@ private:
     bool seek_ = false;
     std::string problem_;  // why the last save was not loaded
     std::string title_;
+    std::string shown_;  // time, end and pause as the title shows them
 };
 
 // Runs the command; the exit status.
