@@ -76,9 +76,6 @@ const XmlNode* elementHolding(const XmlNode* node, const std::string& text) {
 class ScriptReader {
 public:
     ScriptReader(XmlNode* root, Problems& problems) : root_(root), problems_(problems) {}
-    ~ScriptReader() {
-        for (XmlNode* node : removed_) free(node);
-    }
     ScriptReader(const ScriptReader&) = delete;
     ScriptReader& operator=(const ScriptReader&) = delete;
 
@@ -94,12 +91,9 @@ public:
 
 private:
     XmlNode* section(const char* name) const { return root_->findNode(name); }
-    static void free(XmlNode* node) {
-        for (XmlNode* child : node->getChildren()) free(child);
-        delete node;
-    }
 
-    // Takes out the children `keep` refuses, after it has said why.
+    // Takes out the children `keep` refuses, after it has said why; their
+    // memory stays with the tree.
     template <class Keep>
     void filter(XmlNode* parent, Keep keep) {
         std::vector<XmlNode*>& children = parent->getChildren();
@@ -108,7 +102,6 @@ private:
                 ++it;
                 continue;
             }
-            if (*it) removed_.push_back(*it);
             it = children.erase(it);
         }
     }
@@ -264,7 +257,6 @@ private:
     std::map<std::string, const XmlNode*> resources_;
     std::map<std::string, const XmlNode*> effects_;
     std::set<std::string> curves_;
-    std::vector<XmlNode*> removed_;  // taken out of the tree, ours to free
 };
 
 // `text` with file names as the show writes them: below its root.

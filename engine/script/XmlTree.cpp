@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/MergeFreedBlocks.h"
 #include "quenda/CXDebug.h"
 #include "quenda/CXXfs.h"
 
@@ -19,10 +20,69 @@ const char* const kCaption = "Vestara Error";
 // stops reference loops and runaway amplification as it does so; nothing
 // outside the document is read (no network, no external entity or DTD).
 // Short texts are kept inside their nodes: a large script parses with far
-// fewer allocations.
-const int kParseOptions = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_COMPACT;
+// fewer allocations. Lines past 65535 are kept, for messages about them.
+const int kParseOptions = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_BIG_LINES;
 
-// One parse: libxml2's context, and the outside file it was refused, if any.
+}  // namespace
+
+// Builds the tree as libxml2 reads the document, without its own tree of it:
+// a large script takes half the memory and a fraction of the allocations.
+// An element's value is its last run of text, as runs are split by child
+// elements, comments, CDATA and processing instructions.
+class XmlTreeBuilder {
+public:
+    explicit XmlTreeBuilder(XmlTree& tree) : tree_(tree) {}
+
+    void start(const char* name, int line) {
+        closeRun();
+        XmlNode* node = tree_.newNode(name, line);
+        if (open_.empty()) {
+            if (!tree_.root_)
+                tree_.root_ = node;
+            else
+                tree_.root_->getChildren().push_back(node);
+        } else {
+            children_[open_.size() - 1].push_back(node);
+        }
+        open_.push_back(node);
+        if (children_.size() < open_.size()) children_.resize(open_.size());
+        children_[open_.size() - 1].clear();
+    }
+    void end() {
+        closeRun();
+        if (open_.empty()) return;
+        // One allocation of the right size for the children gathered.
+        std::vector<XmlNode*>& gathered = children_[open_.size() - 1];
+        open_.back()->getChildren().assign(gathered.begin(), gathered.end());
+        open_.pop_back();
+    }
+    void text(const char* chars, int length) {
+        if (open_.empty() || length < 0) return;
+        if (!runOpen_) run_.clear();
+        run_.append(chars, static_cast<size_t>(length));
+        runOpen_ = true;
+    }
+    void undo(bool wasEmpty, size_t rootChildren) { tree_.dropSince(wasEmpty, rootChildren); }
+    // Anything but text ends the run of text.
+    void closeRun() {
+        if (!runOpen_) return;
+        runOpen_ = false;
+        if (!open_.empty()) open_.back()->setValue(run_);
+    }
+
+private:
+    XmlTree& tree_;
+    std::vector<XmlNode*> open_;
+    // The children met so far of each open element, by depth; reused.
+    std::vector<std::vector<XmlNode*>> children_;
+    std::string run_;
+    bool runOpen_ = false;
+};
+
+namespace {
+
+// One parse: libxml2's context, and the outside file it was refused, if any;
+// the document goes into the tree given as it is read.
 class Reading {
 public:
     Reading() : context_(xmlNewParserCtxt()) {
@@ -40,10 +100,26 @@ public:
     Reading(const Reading&) = delete;
     Reading& operator=(const Reading&) = delete;
 
-    xmlDocPtr memory(const std::string& bytes, const char* name, int options) {
+    xmlDocPtr memory(const std::string& bytes, const char* name, int options, XmlTree& tree) {
         if (!context_) return nullptr;
-        return finish(xmlCtxtReadMemory(context_, bytes.data(), static_cast<int>(bytes.size()), name, nullptr,
-                                        kParseOptions | options));
+        XmlTreeBuilder builder(tree);
+        builder_ = &builder;
+        xmlSAXHandler& sax = *context_->sax;
+        sax.startElementNs = &startElement;
+        sax.endElementNs = &endElement;
+        sax.characters = &characters;
+        sax.ignorableWhitespace = &characters;
+        sax.cdataBlock = &breaksText;
+        sax.comment = &comment;
+        sax.processingInstruction = &instruction;
+        const bool wasEmpty = tree.getXmlTreeRoot() == nullptr;
+        const size_t rootChildren = wasEmpty ? 0 : tree.getXmlTreeRoot()->getChildren().size();
+        xmlDocPtr doc = finish(xmlCtxtReadMemory(context_, bytes.data(), static_cast<int>(bytes.size()), name, nullptr,
+                                                 kParseOptions | options));
+        builder_ = nullptr;
+        // A document that is refused adds nothing.
+        if (!doc) builder.undo(wasEmpty, rootChildren);
+        return doc;
     }
     // Why the document was refused, and the line; empty when it was not.
     std::string error() const {
@@ -59,6 +135,27 @@ public:
     }
 
 private:
+    // Inside an entity's content libxml2 calls with another context; it
+    // carries ours along.
+    static XmlTreeBuilder& builderOf(void* context) {
+        return *static_cast<Reading*>(static_cast<xmlParserCtxtPtr>(context)->_private)->builder_;
+    }
+    static void startElement(void* context, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**,
+                             int, int, const xmlChar**) {
+        // An entity's content has no line of the document: 0.
+        xmlParserCtxtPtr c = static_cast<xmlParserCtxtPtr>(context);
+        const Reading* reading = static_cast<const Reading*>(c->_private);
+        const int line = c == reading->context_ && c->input ? c->input->line : 0;
+        builderOf(context).start(reinterpret_cast<const char*>(name), line);
+    }
+    static void endElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) { builderOf(context).end(); }
+    static void characters(void* context, const xmlChar* chars, int length) {
+        builderOf(context).text(reinterpret_cast<const char*>(chars), length);
+    }
+    static void breaksText(void* context, const xmlChar*, int) { builderOf(context).closeRun(); }
+    static void comment(void* context, const xmlChar*) { builderOf(context).closeRun(); }
+    static void instruction(void* context, const xmlChar*, const xmlChar*) { builderOf(context).closeRun(); }
+
     xmlDocPtr finish(xmlDocPtr doc) {
         if (doc && !refused_.empty()) {
             xmlFreeDoc(doc);
@@ -80,7 +177,9 @@ private:
         return previous() ? previous()(url, id, context) : nullptr;
     }
 
+    MergeFreedBlocks heap_;
     xmlParserCtxtPtr context_;
+    XmlTreeBuilder* builder_ = nullptr;
     std::string refused_;
 };
 
@@ -95,10 +194,7 @@ std::string tooLarge(uint64_t bytes) {
 
 }  // namespace
 
-XmlTree::~XmlTree() {
-    freeTree();
-    delete root_;
-}
+XmlTree::~XmlTree() = default;
 
 void XmlTree::loadXMLFromFile(const char* path) {
     const std::string file = CXXfs::NormalizePath(path);
@@ -112,7 +208,7 @@ void XmlTree::loadXMLFromFile(const char* path) {
     if (!in) CXDebug::Fatal(kParseError, kCaption, -1);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Reading reading;
-    xmlDocPtr doc = tooLarge(bytes.size()).empty() ? reading.memory(bytes, file.c_str(), 0) : nullptr;
+    xmlDocPtr doc = tooLarge(bytes.size()).empty() ? reading.memory(bytes, file.c_str(), 0, *this) : nullptr;
     if (!doc) {
         // A document refused for what it names says so; a malformed one keeps the short message.
         const std::string why = reading.error();
@@ -122,7 +218,6 @@ void XmlTree::loadXMLFromFile(const char* path) {
         CXDebug::Fatal(kParseError, kCaption, -1);
     }
     fileName_ = file;
-    convertXMLTree(xmlDocGetRootElement(doc));
     xmlFreeDoc(doc);
     xmlCleanupParser();
 }
@@ -130,12 +225,11 @@ void XmlTree::loadXMLFromFile(const char* path) {
 bool XmlTree::loadXMLFromStream(std::stringstream& text) {
     const std::string content = text.str();
     Reading reading;
-    xmlDocPtr doc = tooLarge(content.size()).empty() ? reading.memory(content, "noname.xml", 0) : nullptr;
+    xmlDocPtr doc = tooLarge(content.size()).empty() ? reading.memory(content, "noname.xml", 0, *this) : nullptr;
     if (!doc) {
         CXDebug::ShowMessage(kParseError, kCaption);
         return false;
     }
-    convertXMLTree(xmlDocGetRootElement(doc));
     xmlFreeDoc(doc);
     xmlCleanupParser();
     return true;
@@ -166,7 +260,7 @@ bool XmlTree::parse(const std::string& bytes, const std::string& name, std::stri
     FirstError first;
     xmlSetStructuredErrorFunc(&first, keepFirst);
     Reading reading;
-    xmlDocPtr doc = reading.memory(bytes, name.c_str(), XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES);
+    xmlDocPtr doc = reading.memory(bytes, name.c_str(), XML_PARSE_NOERROR | XML_PARSE_NOWARNING, *this);
     xmlSetStructuredErrorFunc(nullptr, nullptr);
     if (!doc) {
         // An outside file refused says so; else the first error libxml2 met.
@@ -180,15 +274,22 @@ bool XmlTree::parse(const std::string& bytes, const std::string& name, std::stri
         return false;
     }
     fileName_ = name;
-    convertXMLTree(xmlDocGetRootElement(doc));
     xmlFreeDoc(doc);
     return true;
 }
 
+namespace {
+size_t childElements(xmlNodePtr node) {
+    size_t count = 0;
+    for (xmlNodePtr c = node->children; c; c = c->next) count += c->type == XML_ELEMENT_NODE;
+    return count;
+}
+}  // namespace
+
 void XmlTree::convertXMLTree(_xmlNode* node) {
     for (xmlNodePtr n = node; n; n = n->next) {
         if (n->type == XML_ELEMENT_NODE) {
-            foundNode(reinterpret_cast<const char*>(n->name), static_cast<int>(xmlGetLineNo(n)));
+            foundNode(reinterpret_cast<const char*>(n->name), static_cast<int>(xmlGetLineNo(n)), childElements(n));
         } else if (n->type == XML_TEXT_NODE && !open_.empty()) {
             // The last text child decides the element's value.
             open_.back()->setValue(n->content ? reinterpret_cast<const char*>(n->content) : "");
@@ -203,31 +304,52 @@ void XmlTree::convertXMLTree(_xmlNode* node) {
     }
 }
 
-void XmlTree::foundNode(const std::string& name, int line) {
+XmlNode* XmlTree::newNode(std::string name, int line) {
+    const size_t kBlockNodes = 1024;
+    if (blocks_.empty() || usedInBlock_ == kBlockNodes) {
+        blocks_.push_back(std::make_unique<XmlNode[]>(kBlockNodes));
+        usedInBlock_ = 0;
+    }
+    XmlNode* node = &blocks_.back()[usedInBlock_++];
+    *node = XmlNode(std::move(name), line);
+    return node;
+}
+
+void XmlTree::foundNode(const std::string& name, int line, size_t children) {
     if (!root_) {
-        root_ = new XmlNode(name, line);
+        root_ = newNode(name, line);
+        root_->getChildren().reserve(children);
         open_.push_back(root_);
         return;
     }
-    addChild(name, open_.empty() ? root_ : open_.back(), line);
+    addChild(name, open_.empty() ? root_ : open_.back(), line, children);
 }
 
 void XmlTree::endNode() {
     if (!open_.empty()) open_.pop_back();
 }
 
-void XmlTree::addChild(std::string name, XmlNode* parent, int line) {
-    XmlNode* child = new XmlNode(std::move(name), line);
+void XmlTree::addChild(std::string name, XmlNode* parent, int line, size_t children) {
+    XmlNode* child = newNode(std::move(name), line);
+    child->getChildren().reserve(children);
     parent->getChildren().push_back(child);
     open_.push_back(child);
+}
+
+void XmlTree::dropSince(bool wasEmpty, size_t rootChildren) {
+    open_.clear();
+    if (wasEmpty) {
+        root_ = nullptr;
+        blocks_.clear();
+        usedInBlock_ = 0;
+    } else if (root_ && root_->getChildren().size() > rootChildren) {
+        root_->getChildren().resize(rootChildren);
+    }
 }
 
 void XmlTree::freeTree(XmlNode* node) {
     if (!node) node = root_;
     if (!node) return;
-    for (XmlNode* child : node->getChildren()) {
-        freeTree(child);
-        delete child;
-    }
+    for (XmlNode* child : node->getChildren()) freeTree(child);
     node->getChildren().clear();
 }

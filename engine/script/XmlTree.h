@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "script/XmlNode.h"
 
@@ -38,15 +40,27 @@ public:
     void convertXMLTree(_xmlNode* node);
     XmlNode* getXmlTreeRoot() const { return root_; }
 
-    void foundNode(const std::string& name, int line = 0);
+    // `children`: how many child elements the node will have, when known.
+    void foundNode(const std::string& name, int line = 0, size_t children = 0);
     void endNode();
-    // Destroys every node below `node` (the root when null).
+    // Takes every node below `node` (the root when null) out of the tree;
+    // their memory goes with the tree.
     void freeTree(XmlNode* node = nullptr);
 
 protected:
-    void addChild(std::string name, XmlNode* parent, int line = 0);
+    void addChild(std::string name, XmlNode* parent, int line = 0, size_t children = 0);
 
 private:
+    friend class XmlTreeBuilder;
+    // Nodes live in blocks owned by the tree, in document order: a script of
+    // millions of elements is a few hundred allocations, walked in order.
+    XmlNode* newNode(std::string name, int line);
+    // Forgets what a refused document added: everything when the tree was
+    // empty, else the root's children past the count it had.
+    void dropSince(bool wasEmpty, size_t rootChildren);
+
+    std::vector<std::unique_ptr<XmlNode[]>> blocks_;
+    size_t usedInBlock_ = 0;
     XmlNode* root_ = nullptr;
     std::string fileName_;
     std::deque<XmlNode*> open_;

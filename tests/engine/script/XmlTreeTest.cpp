@@ -69,6 +69,30 @@ TEST_F(XmlTreeTest, EntitiesAreReadBack) {
     EXPECT_EQ(t->getValue(), "a <b> & c");
 }
 
+TEST_F(XmlTreeTest, AValueIsTheLastRunOfTextAsEntitiesAndCdataLeaveIt) {
+    XmlNode* z = parse(
+        "<!DOCTYPE Z [<!ENTITY t \"text\"><!ENTITY el \"<B>in</B>tail\">]>"
+        "<Z><A>x&t;y</A><C>&el;&el;</C><E>1<![CDATA[cd]]>2</E><F>1<![CDATA[cd]]></F><G><?pi x?>q</G></Z>");
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->findElement("A"), "xtexty");
+    // Each reference is content again, however often it is used.
+    const XmlNode* c = z->findChild("C");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->getValue(), "tail");
+    ASSERT_EQ(c->getChildren().size(), 2u);
+    EXPECT_EQ(c->getChildren()[1]->getValue(), "in");
+    EXPECT_EQ(z->findElement("E"), "2");
+    EXPECT_EQ(z->findElement("F"), "1");
+    EXPECT_EQ(z->findElement("G"), "q");
+}
+
+TEST_F(XmlTreeTest, LinesPastTheSixteenBitRangeAreKept) {
+    XmlNode* a = parse("<A>" + std::string(70000, '\n') + "<B>1</B></A>");
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->getChildren().size(), 1u);
+    EXPECT_EQ(a->getChildren()[0]->getLine(), 70001);
+}
+
 TEST_F(XmlTreeTest, AMalformedStreamShowsTheMessageAndReturnsFalse) {
     std::stringstream stream("<A><B></A>");
     XmlTree broken;
