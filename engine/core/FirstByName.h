@@ -60,6 +60,9 @@ public:
         refind(item->getName(), list);
     }
 
+    // Room for `count` names: a large script's names go in without rehashing.
+    void reserve(size_t count) { first_.reserve(count); }
+
     // Forgets everything; the next find indexes the list again.
     void invalidate() {
         first_.clear();

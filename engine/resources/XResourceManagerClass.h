@@ -40,6 +40,14 @@ public:
     std::vector<XResource*>& getListResources() { return resources_; }
 
     void addResource(XResource* resource);
+
+    // Room for `count` more items, the script's section being that long.
+
+    void reserve(size_t count) {
+        resources_.reserve(resources_.size() + count);
+
+        names_.reserve(resources_.size() + count);
+    }
     XResource* getXResource(unsigned int index) const;
     XResource* getXResource(const std::string& name) const;
     XResource* getXResource(unsigned long handle) const;

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
+#include "core/MergeFreedBlocks.h"
 #include "modifiers/BaseModifier.h"
 #include "modifiers/ModifierFactory.h"
 #include "quenda/Quenda.h"
@@ -30,6 +32,23 @@
 
 namespace {
 const char* const kCaption = "Vestara Error";
+const char* const kSectionNames[] = {"Constants", "Resources", "Curves", "Effects", "Layers"};
+
+// The first node of each name in a depth-first, pre-order walk: what
+// findNode from the same node finds for each.
+template <size_t N>
+void firstOfEach(XmlNode* node, std::array<XmlNode*, N>& found, size_t& missing) {
+    for (size_t i = 0; i < N; ++i) {
+        if (!found[i] && node->getName() == kSectionNames[i]) {
+            found[i] = node;
+            --missing;
+        }
+    }
+    for (XmlNode* child : node->getChildren()) {
+        if (missing == 0) return;
+        if (child) firstOfEach(child, found, missing);
+    }
+}
 // The loading screen is shown again at most this often: presenting a frame
 // can cost more than loading a small resource.
 const uint32_t kLoadingFrameMs = 17;
@@ -80,11 +99,26 @@ void VestaraTree::setScript(std::unique_ptr<XmlTree> script, const std::string& 
 }
 
 void VestaraTree::processSections() {
+    MergeFreedBlocks heap;
+    findSections();
+    // A loader that throws leaves no found sections behind.
+    struct Forget {
+        bool& found;
+        ~Forget() { found = false; }
+    } forget{sectionsFound_};
     processConstastsTree();
     processResourceTree();
     processCurvesTree();
     processEffectsTree();
     processLayersTree();
+}
+
+void VestaraTree::findSections() {
+    static_assert(sizeof(kSectionNames) / sizeof(kSectionNames[0]) == kSections, "one name a section");
+    sections_.fill(nullptr);
+    size_t missing = kSections;
+    if (script_ && script_->getXmlTreeRoot()) firstOfEach(script_->getXmlTreeRoot(), sections_, missing);
+    sectionsFound_ = true;
 }
 
 void VestaraTree::unloadShow() {
@@ -100,6 +134,11 @@ void VestaraTree::unloadShow() {
 }
 
 XmlNode* VestaraTree::section(const char* name) const {
+    if (sectionsFound_) {
+        for (size_t i = 0; i < kSections; ++i) {
+            if (std::strcmp(name, kSectionNames[i]) == 0) return sections_[i];
+        }
+    }
     if (!script_ || !script_->getXmlTreeRoot()) return nullptr;
     return script_->getXmlTreeRoot()->findNode(name);
 }
@@ -137,6 +176,7 @@ void VestaraTree::processResourceTree() {
     }
     uint32_t shownAt = GetTickCount();
     const std::vector<XmlNode*>& children = resources->getChildren();
+    resources_->reserve(children.size());
     const size_t last = children.empty() ? 0 : children.size() - 1;
     for (size_t i = 0; i < children.size(); ++i) {
         XmlNode* child = children[i];
@@ -166,6 +206,7 @@ void VestaraTree::processResourceTree() {
 void VestaraTree::processCurvesTree() {
     XmlNode* curves = section("Curves");
     if (!curves) return;
+    curves_->reserve(curves->getChildren().size());
     for (XmlNode* child : curves->getChildren()) {
         if (!child) fatal("Error in curves nodes");
         XScriptContext::Scope scope(child);
@@ -201,6 +242,7 @@ void VestaraTree::processCurvesTree() {
 void VestaraTree::processEffectsTree() {
     XmlNode* effects = section("Effects");
     if (!effects) return;
+    effects_->reserve(effects->getChildren().size());
     for (XmlNode* child : effects->getChildren()) {
         if (!child) fatal("Error in effects nodes");
         if (child->getName() != "Effect") continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -69,7 +70,10 @@ public:
     void finalizeDemo() {}
 
 private:
+    static constexpr size_t kSections = 5;
     XmlNode* section(const char* name) const;
+    // What `section` finds for each section, all in one walk of the script.
+    void findSections();
     [[noreturn]] void fatal(const char* text) const;
 
     std::unique_ptr<XmlTree> script_;
@@ -82,4 +86,7 @@ private:
     XSoundTrackResource* soundTrack_ = nullptr;
     XLoadingTextureResource* loadingTexture_ = nullptr;
     const CQuenda* quenda_ = nullptr;
+    // While the sections load: each section's node, found once.
+    std::array<XmlNode*, kSections> sections_{};
+    bool sectionsFound_ = false;
 };

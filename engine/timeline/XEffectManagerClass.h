@@ -20,6 +20,11 @@ public:
 
     std::vector<XEffect*>* getEffectVector() { return &effects_; }
     void addEffect(XEffect* effect);
+    // Room for `count` more items, the script's section being that long.
+    void reserve(size_t count) {
+        effects_.reserve(effects_.size() + count);
+        names_.reserve(effects_.size() + count);
+    }
     XEffect* addEffect(const char* name, XResource* resource);
     // The first effect of that name, or null.
     XEffect* getEffect(const std::string& name) const;

@@ -19,6 +19,11 @@ public:
     XCurveManagerClass& operator=(const XCurveManagerClass&) = delete;
 
     void addCurve(XCurve* curve);
+    // Room for `count` more items, the script's section being that long.
+    void reserve(size_t count) {
+        curves_.reserve(curves_.size() + count);
+        names_.reserve(curves_.size() + count);
+    }
     // The first curve of that name, or null.
     XCurve* getCurve(const std::string& name) const;
     XCurve* getCurve(unsigned int index) const;
