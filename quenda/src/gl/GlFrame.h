@@ -32,6 +32,10 @@ public:
     // The last presented picture as it was presented (faded, filtered), in a
     // frame buffer of the frame's size; for reading it back.
     GLuint presentedFramebuffer();
+    // For frames read back one after another: each present finishes the
+    // picture once, at the frame's size, and the window gets a copy of that,
+    // so that reading it needs no pass of its own.
+    void setPresentForReading(bool on) { presentForReading_ = on; }
     // The frame buffer that drawing goes to now.
     GLuint drawFramebuffer() const { return drawTarget(); }
 
@@ -76,6 +80,8 @@ private:
     uint32_t clearColor_ = 0;
     bool cleared_ = false;
     float presentedKeep_ = 1.0f;
+    bool presentForReading_ = false;
+    bool readHoldsPresented_ = false;  // the read target holds the last presented picture
     Target scene_;         // multisampled only: drawn into, resolved into pictures_[0]
     Target pictures_[2];   // finished frames; without multisampling drawn into in turn
     int drawing_ = 0;      // the picture drawn into, without multisampling
