@@ -184,24 +184,27 @@ void GlFrame::present(int windowWidth, int windowHeight, float keep) {
     const int y = (windowHeight - h) / 2;
     const bool scaled = w != width_ || h != height_;
     // Filtered and scaled: filtered at the frame's size first. Frames to be
-    // read back are finished there as well, and the window gets a copy.
+    // read back are finished there as well, and the window, when anyone sees
+    // it, gets a copy.
     const bool viaRead = presentForReading_ || (filter_ && scaled);
     if (viaRead) finishToRead(picture, keep);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (w != windowWidth || h != windowHeight) {
-        // Only the bars need it; the pass covers the rest.
-        glViewport(0, 0, windowWidth, windowHeight);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    if (viaRead && !scaled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
-        glBlitFramebuffer(0, 0, width_, height_, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    } else if (viaRead) {
-        drawPass(copy_, readColor_, x, y, w, h, true, 1.0f);
-    } else {
-        drawPass(filter_ ? *filter_ : copy_, picture, x, y, w, h, scaled, keep);
+    if (!viaRead || windowSeen_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (w != windowWidth || h != windowHeight) {
+            // Only the bars need it; the pass covers the rest.
+            glViewport(0, 0, windowWidth, windowHeight);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        if (viaRead && !scaled) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+            glBlitFramebuffer(0, 0, width_, height_, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        } else if (viaRead) {
+            drawPass(copy_, readColor_, x, y, w, h, true, 1.0f);
+        } else {
+            drawPass(filter_ ? *filter_ : copy_, picture, x, y, w, h, scaled, keep);
+        }
     }
     readHoldsPresented_ = viaRead;
     presentedKeep_ = keep;
