@@ -116,8 +116,10 @@ bool VideoFileEncoder::openVideo(std::string& error) {
     picture_->width = format_.width;
     picture_->height = format_.height;
     if (av_frame_get_buffer(picture_, 0) < 0) return fail("out of memory", AVERROR(ENOMEM), error);
+    // Colour only, no scaling: the chroma's halving is all the filter does,
+    // and averaging pixel pairs does it as well as a wider filter.
     scaler_ = sws_getContext(format_.width, format_.height, AV_PIX_FMT_RGBA, format_.width, format_.height,
-                             AV_PIX_FMT_YUV420P, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+                             AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler_) return fail("libswscale cannot convert the frames", 0, error);
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(scaler_, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
