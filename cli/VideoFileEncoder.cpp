@@ -15,9 +15,11 @@ extern "C" {
 
 namespace {
 
-// The encoder's speed against size: libx264's "veryfast" keeps up with the
-// drawing on two cores, and the quality comes from the rate factor.
-const char* const kPreset = "veryfast";
+// The encoder's speed against size. A capture shares the cores with the
+// drawing, which a software renderer keeps busy: libx264's fastest preset
+// costs about a third of "veryfast", for files about four times the size at
+// the same quality (the rate factor sets that).
+const char* const kPreset = "ultrafast";
 const int64_t kAacBitRate = 192000;
 
 // FFmpeg's own messages, errors only, as one line of ours each.
