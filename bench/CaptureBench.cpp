@@ -5,9 +5,12 @@
 // (the frames drawn, nothing read back, the last one waited for), then a
 // capture to an MP4 with its music (read back through pixel buffers, encoded
 // on another thread). Each is given as a multiple of real time; the figure
-// is the capture's time over the drawing's, medians of the rounds.
+// is the capture's time over the drawing's, medians of the rounds. The
+// process's CPU time is given beside it: on a shared machine the wall time
+// of a round depends on what else runs, its CPU time much less.
 //
 //   capture_bench [--seconds S] [--rounds R] [--size WxH]
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +35,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// CPU seconds of all the process's threads.
+double cpuTime() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -79,16 +89,19 @@ int main(int argc, char** argv) {
 
     std::printf("%lld frames (%.1f s of show) at %dx%d, 60 fps, %d rounds\n", static_cast<long long>(plan.count),
                 plan.seconds(), format.width, format.height, rounds);
-    std::vector<double> drawing, capturing;
+    std::vector<double> drawing, capturing, drawingCpu, capturingCpu;
     std::vector<uint8_t> last;
     for (int round = 0; round < rounds; ++round) {
         Clock::time_point start = Clock::now();
+        double cpu = cpuTime();
         for (int64_t n = 0; n < plan.count; ++n) player.drawFrame(plan.timeOf(n));
         int width = 0, height = 0;
         vgs.ReadFrame(last, width, height);  // waits for the drawing to end
         drawing.push_back(since(start));
+        drawingCpu.push_back(cpuTime() - cpu);
 
         start = Clock::now();
+        cpu = cpuTime();
         VideoFileEncoder encoder(VideoFileEncoder::Container::Mp4, file, file);
         OfflineMusic music(*player.getQuenda()->Audio(), session.music());
         ShowCapture capture(player, music, plan, format);
@@ -98,16 +111,22 @@ int main(int argc, char** argv) {
             return 1;
         }
         capturing.push_back(since(start));
-        std::printf("round %d: drawing alone %.2fx real time, capturing %.2fx, capture/drawing %.3f\n", round + 1,
-                    plan.seconds() / drawing.back(), plan.seconds() / capturing.back(),
-                    capturing.back() / drawing.back());
+        capturingCpu.push_back(cpuTime() - cpu);
+        std::printf("round %d: drawing alone %.2fx real time, capturing %.2fx, capture/drawing %.3f (CPU time %.3f)\n",
+                    round + 1, plan.seconds() / drawing.back(), plan.seconds() / capturing.back(),
+                    capturing.back() / drawing.back(), capturingCpu.back() / drawingCpu.back());
         std::fflush(stdout);
     }
     unlink(file.c_str());
     rmdir(folder);
-    std::vector<double> ratios;
-    for (size_t i = 0; i < drawing.size(); ++i) ratios.push_back(capturing[i] / drawing[i]);
-    std::printf("median: drawing alone %.2fx real time, capturing %.2fx, capture/drawing %.3f (goal: at most 1.25)\n",
-                plan.seconds() / median(drawing), plan.seconds() / median(capturing), median(ratios));
+    std::vector<double> ratios, cpuRatios;
+    for (size_t i = 0; i < drawing.size(); ++i) {
+        ratios.push_back(capturing[i] / drawing[i]);
+        cpuRatios.push_back(capturingCpu[i] / drawingCpu[i]);
+    }
+    std::printf(
+        "median: drawing alone %.2fx real time, capturing %.2fx, capture/drawing %.3f (goal: at most 1.25; CPU time "
+        "%.3f)\n",
+        plan.seconds() / median(drawing), plan.seconds() / median(capturing), median(ratios), median(cpuRatios));
     return 0;
 }

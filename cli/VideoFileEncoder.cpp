@@ -15,9 +15,11 @@ extern "C" {
 
 namespace {
 
-// The encoder's speed against size: libx264's "veryfast" keeps up with the
-// drawing on two cores, and the quality comes from the rate factor.
-const char* const kPreset = "veryfast";
+// The encoder's speed against size. A capture shares the cores with the
+// drawing, which a software renderer keeps busy: libx264's fastest preset
+// costs about a third of "veryfast", for files about four times the size at
+// the same quality (the rate factor sets that).
+const char* const kPreset = "ultrafast";
 const int64_t kAacBitRate = 192000;
 
 // FFmpeg's own messages, errors only, as one line of ours each.
@@ -116,8 +118,10 @@ bool VideoFileEncoder::openVideo(std::string& error) {
     picture_->width = format_.width;
     picture_->height = format_.height;
     if (av_frame_get_buffer(picture_, 0) < 0) return fail("out of memory", AVERROR(ENOMEM), error);
+    // Colour only, no scaling: the chroma's halving is all the filter does,
+    // and averaging pixel pairs does it as well as a wider filter.
     scaler_ = sws_getContext(format_.width, format_.height, AV_PIX_FMT_RGBA, format_.width, format_.height,
-                             AV_PIX_FMT_YUV420P, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+                             AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler_) return fail("libswscale cannot convert the frames", 0, error);
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(scaler_, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);

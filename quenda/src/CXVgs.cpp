@@ -88,13 +88,17 @@ bool CXVgs::QueueFrameRead() {
     if (!device_.frame() || device_.framesPresented() == 0) return false;
     device_.makeCurrent();
     if (!readback_) readback_ = std::make_unique<quenda::GlReadback>();
+    // While reads are queued the next frames are presented ready for reading.
+    device_.frame()->setPresentForReading(true);
     return readback_->queue(*device_.frame());
 }
 
 bool CXVgs::TakeFrameRead(uint8_t* rgba) {
     if (!readback_) return false;
     device_.makeCurrent();
-    return readback_->take(rgba);
+    const bool taken = readback_->take(rgba);
+    if (readback_->queued() == 0 && device_.frame()) device_.frame()->setPresentForReading(false);
+    return taken;
 }
 
 int CXVgs::FrameReadsQueued() const { return readback_ ? readback_->queued() : 0; }

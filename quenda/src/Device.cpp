@@ -118,6 +118,8 @@ bool Device::open(int width, int height, const char* title, const void* foreignW
     width_ = width;
     height_ = height;
     closed_ = false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    windowSeen_ = !driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
     rebuildFrame();
     return true;
 }
@@ -177,6 +179,7 @@ void Device::rebuildFrame() {
     }
     frame_ = std::make_unique<GlFrame>(width_, height_, method);
     frame_->setClearColor(clearColor_);
+    frame_->setWindowSeen(windowSeen_);
 }
 
 void Device::setClearColor(uint32_t rgb) {

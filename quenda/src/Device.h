@@ -123,6 +123,7 @@ private:
     static constexpr int kScancodes = 512;
     bool pressed_[kScancodes] = {};
     bool videoStarted_ = false;
+    bool windowSeen_ = true;  // false for a driver that shows nothing (offscreen)
     int width_ = 0;
     int height_ = 0;
     uint32_t clearColor_ = 0;

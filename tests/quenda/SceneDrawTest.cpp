@@ -415,34 +415,59 @@ TEST_F(SceneDrawTest, GlobalAlphaFadesTheWholeFrame) {
 namespace {
 
 // Frames read back a few behind the drawing come out as ReadFrame gives them
-// at once: each its own, top row first, in order.
+// when nothing is read behind: each its own, top row first, in order, faded
+// and antialiased as presented whichever the method.
 TEST_F(SceneDrawTest, FramesReadBackThroughPixelBuffersAreTheFramesAsDrawn) {
+    using quenda::seams::AntialiasMethod;
     const uint32_t plane = quenda.Gfx()->CreatePlane2d(20, 10, 0, 0, 0.1f);
     quenda.Gfx()->SetMaterialPlane2d(plane, solidTexture("white.png", {255, 255, 255}), TEXMOD_NONE);
     EXPECT_FALSE(quenda.Vgs()->TakeFrameRead(nullptr)) << "nothing queued";
-    std::vector<Frame> drawn;
-    std::vector<std::vector<uint8_t>> taken;
-    auto take = [&] {
-        taken.emplace_back(200 * 200 * 4);
-        ASSERT_TRUE(quenda.Vgs()->TakeFrameRead(taken.back().data()));
-    };
-    for (int i = 0; i < 7; ++i) {
+    const int kFrames = 7;
+    auto draw = [&](int i) {
         quenda.Vgs()->SetClearColor(0x102030u * static_cast<uint32_t>(i + 1));
         quenda.Gfx()->MovePlane2d(plane, 25.0f * i, 0);
         quenda.Gfx()->DrawPlane2d(plane, true, false, false);
         quenda.Vgs()->RenderScene(nullptr, nullptr, 0);
-        while (!quenda.Vgs()->QueueFrameRead()) take();
-        // A read made at once meanwhile lands in client memory as before.
-        drawn.emplace_back();
-        ASSERT_TRUE(quenda.Vgs()->ReadFrame(drawn.back().rgba, drawn.back().width, drawn.back().height));
+    };
+    const struct {
+        AntialiasMethod method;
+        bool antialias;
+        uint8_t alpha;
+    } cases[] = {{AntialiasMethod::Chosen, false, 255},
+                 {AntialiasMethod::Filter, true, 255},
+                 {AntialiasMethod::Filter, true, 160},
+                 {AntialiasMethod::Multisample, true, 160}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "method " << static_cast<int>(c.method) << ", alpha " << int(c.alpha));
+        quenda::seams::forceAntialiasMethod(c.method);
+        quenda.H3d()->SetAntialias(c.antialias);
+        quenda.H3d()->SetGlobalAlpha(c.alpha);
+        std::vector<Frame> drawn(kFrames);
+        for (int i = 0; i < kFrames; ++i) {
+            draw(i);
+            ASSERT_TRUE(quenda.Vgs()->ReadFrame(drawn[i].rgba, drawn[i].width, drawn[i].height));
+            EXPECT_NEAR(drawn[i].brightness(25 * i + 10, 5), 3 * c.alpha, 3) << "the plane, near the top";
+        }
+        std::vector<std::vector<uint8_t>> taken;
+        auto take = [&] {
+            taken.emplace_back(200 * 200 * 4);
+            ASSERT_TRUE(quenda.Vgs()->TakeFrameRead(taken.back().data()));
+        };
+        for (int i = 0; i < kFrames; ++i) {
+            draw(i);
+            while (!quenda.Vgs()->QueueFrameRead()) take();
+            // A read made at once meanwhile lands in client memory as before.
+            Frame now;
+            ASSERT_TRUE(quenda.Vgs()->ReadFrame(now.rgba, now.width, now.height));
+            EXPECT_TRUE(now.rgba == drawn[i].rgba) << "frame " << i;
+        }
+        EXPECT_EQ(quenda.Vgs()->FrameReadsQueued(), 3);
+        while (quenda.Vgs()->FrameReadsQueued() > 0) take();
+        ASSERT_EQ(taken.size(), drawn.size());
+        for (size_t i = 0; i < drawn.size(); ++i) EXPECT_TRUE(taken[i] == drawn[i].rgba) << "frame " << i;
     }
-    EXPECT_EQ(quenda.Vgs()->FrameReadsQueued(), 3);
-    while (quenda.Vgs()->FrameReadsQueued() > 0) take();
-    ASSERT_EQ(taken.size(), drawn.size());
-    for (size_t i = 0; i < drawn.size(); ++i) {
-        EXPECT_TRUE(taken[i] == drawn[i].rgba) << "frame " << i;
-        EXPECT_EQ(drawn[i].brightness(25 * static_cast<int>(i) + 10, 5), 765) << "the plane, near the top";
-    }
+    quenda.H3d()->SetAntialias(false);
+    quenda.H3d()->SetGlobalAlpha(255);
 }
 
 }  // namespace

@@ -50,7 +50,9 @@ public:
     // QueueFrameRead starts reading the last presented frame, up to three
     // ahead (false when the queue is full, or before the first frame);
     // TakeFrameRead waits for the oldest queued read and copies it, as
-    // ReadFrame gives it, into `rgba` (width * height * 4 bytes).
+    // ReadFrame gives it, into `rgba` (width * height * 4 bytes). While
+    // reads are queued, frames are presented ready to be read, so that a
+    // read costs no drawing of its own.
     bool QueueFrameRead();
     bool TakeFrameRead(uint8_t* rgba);
     int FrameReadsQueued() const;

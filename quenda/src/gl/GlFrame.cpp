@@ -90,6 +90,7 @@ bool GlFrame::build(int samples) {
     glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
     drawing_ = shown_ = 0;
     cleared_ = false;
+    readHoldsPresented_ = false;
     return ok;
 }
 
@@ -182,20 +183,30 @@ void GlFrame::present(int windowWidth, int windowHeight, float keep) {
     const int x = (windowWidth - w) / 2;
     const int y = (windowHeight - h) / 2;
     const bool scaled = w != width_ || h != height_;
-    // Filtered and scaled: filtered at the frame's size first.
-    if (filter_ && scaled) finishToRead(picture, keep);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (w != windowWidth || h != windowHeight) {
-        // Only the bars need it; the pass covers the rest.
-        glViewport(0, 0, windowWidth, windowHeight);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+    // Filtered and scaled: filtered at the frame's size first. Frames to be
+    // read back are finished there as well, and the window, when anyone sees
+    // it, gets a copy.
+    const bool viaRead = presentForReading_ || (filter_ && scaled);
+    if (viaRead) finishToRead(picture, keep);
+    if (!viaRead || windowSeen_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (w != windowWidth || h != windowHeight) {
+            // Only the bars need it; the pass covers the rest.
+            glViewport(0, 0, windowWidth, windowHeight);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        if (viaRead && !scaled) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+            glBlitFramebuffer(0, 0, width_, height_, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        } else if (viaRead) {
+            drawPass(copy_, readColor_, x, y, w, h, true, 1.0f);
+        } else {
+            drawPass(filter_ ? *filter_ : copy_, picture, x, y, w, h, scaled, keep);
+        }
     }
-    if (filter_ && scaled) {
-        drawPass(copy_, readColor_, x, y, w, h, true, 1.0f);
-    } else {
-        drawPass(filter_ ? *filter_ : copy_, picture, x, y, w, h, scaled, keep);
-    }
+    readHoldsPresented_ = viaRead;
     presentedKeep_ = keep;
     shown_ = shown;
     if (!resolved()) drawing_ = 1 - drawing_;
@@ -203,13 +214,14 @@ void GlFrame::present(int windowWidth, int windowHeight, float keep) {
 }
 
 GLuint GlFrame::presentedFramebuffer() {
-    finishToRead(pictures_[shown_].color, presentedKeep_);
+    if (!readHoldsPresented_) finishToRead(pictures_[shown_].color, presentedKeep_);
+    readHoldsPresented_ = true;
     return readFbo_;
 }
 
 void GlFrame::read(std::vector<uint8_t>& rgba) {
     rgba.resize(static_cast<size_t>(width_) * height_ * 4);
-    presentedFramebuffer();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, presentedFramebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     // GL's rows start at the bottom; ours at the top.

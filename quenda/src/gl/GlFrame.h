@@ -32,6 +32,13 @@ public:
     // The last presented picture as it was presented (faded, filtered), in a
     // frame buffer of the frame's size; for reading it back.
     GLuint presentedFramebuffer();
+    // For frames read back one after another: each present finishes the
+    // picture once, at the frame's size, and the window gets a copy of that,
+    // so that reading it needs no pass of its own.
+    void setPresentForReading(bool on) { presentForReading_ = on; }
+    // A window nobody sees (an offscreen driver's) gets no copy of frames
+    // presented for reading.
+    void setWindowSeen(bool seen) { windowSeen_ = seen; }
     // The frame buffer that drawing goes to now.
     GLuint drawFramebuffer() const { return drawTarget(); }
 
@@ -76,6 +83,9 @@ private:
     uint32_t clearColor_ = 0;
     bool cleared_ = false;
     float presentedKeep_ = 1.0f;
+    bool presentForReading_ = false;
+    bool windowSeen_ = true;
+    bool readHoldsPresented_ = false;  // the read target holds the last presented picture
     Target scene_;         // multisampled only: drawn into, resolved into pictures_[0]
     Target pictures_[2];   // finished frames; without multisampling drawn into in turn
     int drawing_ = 0;      // the picture drawn into, without multisampling
