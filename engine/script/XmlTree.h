@@ -11,8 +11,8 @@
 
 struct _xmlNode;
 
-// A parsed document, converted from libxml2 into our own small tree of
-// elements with their last text. Attributes, comments and CDATA are dropped.
+// A parsed document: our own small tree of elements with their last text,
+// built as libxml2 reads it. Attributes, comments and CDATA are dropped.
 class XmlTree {
 public:
     // Larger documents are refused unread: no show needs one.
@@ -36,7 +36,8 @@ public:
     // Where the document came from: the file, or the name given to parse.
     const std::string& getFileName() const { return fileName_; }
 
-    // Converts the node, its following siblings and all their descendants.
+    // Converts the node of a libxml2 document, its following siblings and all
+    // their descendants (the readers above build the tree without one).
     void convertXMLTree(_xmlNode* node);
     XmlNode* getXmlTreeRoot() const { return root_; }
 
