@@ -35,29 +35,14 @@ public:
 
     void start(const char* name, int line) {
         closeRun();
-        XmlNode* node = tree_.newNode(name, line);
-        if (open_.empty()) {
-            if (!tree_.root_)
-                tree_.root_ = node;
-            else
-                tree_.root_->getChildren().push_back(node);
-        } else {
-            children_[open_.size() - 1].push_back(node);
-        }
-        open_.push_back(node);
-        if (children_.size() < open_.size()) children_.resize(open_.size());
-        children_[open_.size() - 1].clear();
+        tree_.foundNode(name, line);
     }
     void end() {
         closeRun();
-        if (open_.empty()) return;
-        // One allocation of the right size for the children gathered.
-        std::vector<XmlNode*>& gathered = children_[open_.size() - 1];
-        open_.back()->getChildren().assign(gathered.begin(), gathered.end());
-        open_.pop_back();
+        tree_.endNode();
     }
     void text(const char* chars, int length) {
-        if (open_.empty() || length < 0) return;
+        if (tree_.open_.empty() || length < 0) return;
         if (!runOpen_) run_.clear();
         run_.append(chars, static_cast<size_t>(length));
         runOpen_ = true;
@@ -67,14 +52,11 @@ public:
     void closeRun() {
         if (!runOpen_) return;
         runOpen_ = false;
-        if (!open_.empty()) open_.back()->setValue(run_);
+        if (!tree_.open_.empty()) tree_.open_.back()->setValue(run_);
     }
 
 private:
     XmlTree& tree_;
-    std::vector<XmlNode*> open_;
-    // The children met so far of each open element, by depth; reused.
-    std::vector<std::vector<XmlNode*>> children_;
     std::string run_;
     bool runOpen_ = false;
 };
@@ -278,18 +260,10 @@ bool XmlTree::parse(const std::string& bytes, const std::string& name, std::stri
     return true;
 }
 
-namespace {
-size_t childElements(xmlNodePtr node) {
-    size_t count = 0;
-    for (xmlNodePtr c = node->children; c; c = c->next) count += c->type == XML_ELEMENT_NODE;
-    return count;
-}
-}  // namespace
-
 void XmlTree::convertXMLTree(_xmlNode* node) {
     for (xmlNodePtr n = node; n; n = n->next) {
         if (n->type == XML_ELEMENT_NODE) {
-            foundNode(reinterpret_cast<const char*>(n->name), static_cast<int>(xmlGetLineNo(n)), childElements(n));
+            foundNode(reinterpret_cast<const char*>(n->name), static_cast<int>(xmlGetLineNo(n)));
         } else if (n->type == XML_TEXT_NODE && !open_.empty()) {
             // The last text child decides the element's value.
             open_.back()->setValue(n->content ? reinterpret_cast<const char*>(n->content) : "");
@@ -315,23 +289,21 @@ XmlNode* XmlTree::newNode(std::string name, int line) {
     return node;
 }
 
-void XmlTree::foundNode(const std::string& name, int line, size_t children) {
+void XmlTree::foundNode(const std::string& name, int line) {
     if (!root_) {
         root_ = newNode(name, line);
-        root_->getChildren().reserve(children);
         open_.push_back(root_);
         return;
     }
-    addChild(name, open_.empty() ? root_ : open_.back(), line, children);
+    addChild(name, open_.empty() ? root_ : open_.back(), line);
 }
 
 void XmlTree::endNode() {
     if (!open_.empty()) open_.pop_back();
 }
 
-void XmlTree::addChild(std::string name, XmlNode* parent, int line, size_t children) {
+void XmlTree::addChild(std::string name, XmlNode* parent, int line) {
     XmlNode* child = newNode(std::move(name), line);
-    child->getChildren().reserve(children);
     parent->getChildren().push_back(child);
     open_.push_back(child);
 }

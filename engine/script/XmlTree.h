@@ -41,15 +41,14 @@ public:
     void convertXMLTree(_xmlNode* node);
     XmlNode* getXmlTreeRoot() const { return root_; }
 
-    // `children`: how many child elements the node will have, when known.
-    void foundNode(const std::string& name, int line = 0, size_t children = 0);
+    void foundNode(const std::string& name, int line = 0);
     void endNode();
     // Takes every node below `node` (the root when null) out of the tree;
     // their memory goes with the tree.
     void freeTree(XmlNode* node = nullptr);
 
 protected:
-    void addChild(std::string name, XmlNode* parent, int line = 0, size_t children = 0);
+    void addChild(std::string name, XmlNode* parent, int line = 0);
 
 private:
     friend class XmlTreeBuilder;
