@@ -6,12 +6,13 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+
+#include "YuvConversion.h"
 
 namespace {
 
@@ -51,7 +52,6 @@ VideoFileEncoder::~VideoFileEncoder() {
     avformat_free_context(output_);
     avcodec_free_context(&video_);
     avcodec_free_context(&audio_);
-    sws_freeContext(scaler_);
     swr_free(&resampler_);
     av_frame_free(&picture_);
     av_frame_free(&sound_);
@@ -118,13 +118,6 @@ bool VideoFileEncoder::openVideo(std::string& error) {
     picture_->width = format_.width;
     picture_->height = format_.height;
     if (av_frame_get_buffer(picture_, 0) < 0) return fail("out of memory", AVERROR(ENOMEM), error);
-    // Colour only, no scaling: the chroma's halving is all the filter does,
-    // and averaging pixel pairs does it as well as a wider filter.
-    scaler_ = sws_getContext(format_.width, format_.height, AV_PIX_FMT_RGBA, format_.width, format_.height,
-                             AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!scaler_) return fail("libswscale cannot convert the frames", 0, error);
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(scaler_, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
     return true;
 }
 
@@ -183,9 +176,7 @@ bool VideoFileEncoder::encode(AVCodecContext* codec, AVStream* stream, AVFrame* 
 bool VideoFileEncoder::write(const uint8_t* rgba, const float* stereo, uint32_t samples, std::string& error) {
     int code = av_frame_make_writable(picture_);
     if (code < 0) return fail("out of memory", code, error);
-    const uint8_t* planes[1] = {rgba};
-    const int strides[1] = {format_.width * 4};
-    sws_scale(scaler_, planes, strides, 0, format_.height, picture_->data, picture_->linesize);
+    rgbaToYuv420(rgba, format_.width, format_.height, picture_->data, picture_->linesize);
     picture_->pts = picturePts_++;
     if (!encode(video_, videoStream_, picture_, error)) return false;
     if (!audio_) return true;

@@ -12,7 +12,6 @@ struct AVFrame;
 struct AVPacket;
 struct AVStream;
 struct SwrContext;
-struct SwsContext;
 
 class VideoFileEncoder : public FrameSink {
 public:
@@ -47,7 +46,6 @@ private:
     AVCodecContext* audio_ = nullptr;
     AVStream* videoStream_ = nullptr;
     AVStream* audioStream_ = nullptr;
-    SwsContext* scaler_ = nullptr;
     SwrContext* resampler_ = nullptr;
     AVFrame* picture_ = nullptr;
     AVFrame* sound_ = nullptr;
