@@ -106,30 +106,25 @@ private:
         }
     }
 
-    void unknownKind(const XmlNode* node, const char* what) {
-        problems_.add(node, true, "unknown " + std::string(what) + " kind <" + node->getName() + ">");
+    // Takes out the children of a kind no factory makes, each with an error.
+    void keepKnown(XmlNode* parent, const std::set<std::string>& kinds, const char* what) {
+        filter(parent, [&](XmlNode* node) {
+            if (kinds.count(node->getName())) return true;
+            problems_.add(node, true, "unknown " + std::string(what) + " kind <" + node->getName() + ">");
+            return false;
+        });
     }
 
     void readConstants() {
         XmlNode* constants = section("Constants");
         if (!constants) return;
-        const std::set<std::string> kinds = keysOf(ConstantFactory::Instance().RegisteredIds());
-        filter(constants, [&](XmlNode* c) {
-            if (kinds.count(c->getName())) return true;
-            unknownKind(c, "constant");
-            return false;
-        });
+        keepKnown(constants, keysOf(ConstantFactory::Instance().RegisteredIds()), "constant");
     }
 
     void readResources() {
         XmlNode* resources = section("Resources");
         if (!resources) return;
-        const std::set<std::string> kinds = keysOf(ResourceFactory::Instance().RegisteredIds());
-        filter(resources, [&](XmlNode* r) {
-            if (kinds.count(r->getName())) return true;
-            unknownKind(r, "resource");
-            return false;
-        });
+        keepKnown(resources, keysOf(ResourceFactory::Instance().RegisteredIds()), "resource");
         for (const XmlNode* r : resources->getChildren()) {
             const std::string name = r->findElement("Name");
             auto first = resources_.find(name);
@@ -181,11 +176,7 @@ private:
             }
             for (XmlNode* list : e->getChildren()) {
                 if (list->getName() != "Modifiers") continue;
-                filter(list, [&](XmlNode* m) {
-                    if (kinds.count(m->getName())) return true;
-                    unknownKind(m, "modifier");
-                    return false;
-                });
+                keepKnown(list, kinds, "modifier");
                 for (const XmlNode* m : list->getChildren()) {
                     const XmlNode* curve = m->findChild("Curve");
                     if (curve && !curve->getValue().empty() && !curves_.count(curve->getValue())) {
