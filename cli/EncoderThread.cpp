@@ -1,5 +1,15 @@
 #include "EncoderThread.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// How far the encoder stands back from the drawing (a nice value).
+const int kBehindTheDrawing = 10;
+
+}  // namespace
+
 EncoderThread::EncoderThread(FrameSink& sink, size_t pictureBytes, uint32_t maxSamples, int buffers) : sink_(sink) {
     for (int i = 0; i < buffers; ++i) {
         auto buffer = std::make_unique<Buffer>();
@@ -43,6 +53,11 @@ bool EncoderThread::failed() {
 }
 
 void EncoderThread::run() {
+    // The drawing comes first: the encoder takes the time the drawing leaves
+    // (while it waits for the renderer, or between frames) rather than the
+    // cores it is using. When the drawing runs ahead the buffers fill up and
+    // it waits, so the encoder never falls behind for long.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kBehindTheDrawing);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return !queued_.empty() || ending_ || stopping_; });

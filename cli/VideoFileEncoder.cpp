@@ -11,6 +11,7 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "YuvConversion.h"
 
@@ -21,6 +22,14 @@ namespace {
 // costs about a third of "veryfast", for files about four times the size at
 // the same quality (the rate factor sets that).
 const char* const kPreset = "ultrafast";
+
+// libx264's threads. A software renderer keeps two cores busy; on a machine
+// of few more, threads of the encoder's own only take turns with it, while
+// one, on the capture's encoder thread, fills the time the drawing leaves.
+int encoderThreads() {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return cores > 3 ? cores - 2 : 1;
+}
 const int64_t kAacBitRate = 192000;
 
 // FFmpeg's own messages, errors only, as one line of ours each.
@@ -106,6 +115,7 @@ bool VideoFileEncoder::openVideo(std::string& error) {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "preset", kPreset, 0);
     av_dict_set(&options, "crf", std::to_string(format_.quality).c_str(), 0);
+    av_dict_set(&options, "threads", std::to_string(encoderThreads()).c_str(), 0);
     const int code = avcodec_open2(video_, codec, &options);
     av_dict_free(&options);
     if (code < 0) return fail("the H.264 encoder does not start", code, error);
