@@ -7,7 +7,9 @@
 // on another thread). Each is given as a multiple of real time; the figure
 // is the capture's time over the drawing's, medians of the rounds. The
 // process's CPU time is given beside it: on a shared machine the wall time
-// of a round depends on what else runs, its CPU time much less.
+// of a round depends on what else runs, its CPU time much less. Rounds are
+// short and many: a shared machine's speed drifts over tens of seconds, and
+// the two halves of a short round see the same machine.
 //
 //   capture_bench [--seconds S] [--rounds R] [--size WxH]
 #include <time.h>
@@ -51,8 +53,8 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    double seconds = 20;
-    int rounds = 3;
+    double seconds = 2;
+    int rounds = 15;
     ShowOverrides size;
     size.width = 1280;
     size.height = 720;
