@@ -22,6 +22,7 @@ namespace {
 // costs about a third of "veryfast", for files about four times the size at
 // the same quality (the rate factor sets that).
 const char* const kPreset = "ultrafast";
+const int64_t kAacBitRate = 192000;
 
 // libx264's threads. A software renderer keeps two cores busy; on a machine
 // of few more, threads of the encoder's own only take turns with it, while
@@ -30,7 +31,6 @@ int encoderThreads() {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     return cores > 3 ? cores - 2 : 1;
 }
-const int64_t kAacBitRate = 192000;
 
 // FFmpeg's own messages, errors only, as one line of ours each.
 void logErrors(void*, int level, const char* format, va_list args) {
