@@ -90,23 +90,36 @@ void VestaraTree::loadVestaraFile(const char* path) {
     }
     basePath_ = basePathOf(name);
     script_ = std::make_unique<XmlTree>();
-    sectionsFound_ = false;
     script_->loadXMLFromFile(file.c_str());
 }
 
 void VestaraTree::setScript(std::unique_ptr<XmlTree> script, const std::string& basePath) {
     script_ = std::move(script);
-    sectionsFound_ = false;
     basePath_ = basePath;
 }
 
 void VestaraTree::processSections() {
     MergeFreedBlocks heap;
+    findSections();
+    // Found for this load only: a tool may change the script before the
+    // next, and a loader that throws leaves nothing found behind.
+    struct Forget {
+        bool& found;
+        ~Forget() { found = false; }
+    } forget{sectionsFound_};
     processConstastsTree();
     processResourceTree();
     processCurvesTree();
     processEffectsTree();
     processLayersTree();
+}
+
+void VestaraTree::findSections() {
+    static_assert(sizeof(kSectionNames) / sizeof(kSectionNames[0]) == kSections, "one name a section");
+    sections_.fill(nullptr);
+    size_t missing = kSections;
+    if (script_ && script_->getXmlTreeRoot()) firstOfEach(script_->getXmlTreeRoot(), sections_, missing);
+    sectionsFound_ = true;
 }
 
 void VestaraTree::unloadShow() {
@@ -119,21 +132,16 @@ void VestaraTree::unloadShow() {
     soundTrack_ = nullptr;
     loadingTexture_ = nullptr;
     script_.reset();
-    sectionsFound_ = false;
 }
 
 XmlNode* VestaraTree::section(const char* name) const {
-    // One walk of the script finds every section where a walk each would.
-    if (!sectionsFound_) {
-        sections_.fill(nullptr);
-        size_t missing = kSections;
-        if (script_ && script_->getXmlTreeRoot()) firstOfEach(script_->getXmlTreeRoot(), sections_, missing);
-        sectionsFound_ = true;
+    if (sectionsFound_) {
+        for (size_t i = 0; i < kSections; ++i) {
+            if (std::strcmp(name, kSectionNames[i]) == 0) return sections_[i];
+        }
     }
-    for (size_t i = 0; i < kSections; ++i) {
-        if (std::strcmp(name, kSectionNames[i]) == 0) return sections_[i];
-    }
-    return nullptr;
+    if (!script_ || !script_->getXmlTreeRoot()) return nullptr;
+    return script_->getXmlTreeRoot()->findNode(name);
 }
 
 void VestaraTree::processConstastsTree() {

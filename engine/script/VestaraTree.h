@@ -71,9 +71,9 @@ public:
 
 private:
     static constexpr size_t kSections = 5;
-    // The first node of that name in the script, as findNode from its root
-    // finds it; null when there is none.
     XmlNode* section(const char* name) const;
+    // What `section` finds for each section, all in one walk of the script.
+    void findSections();
     [[noreturn]] void fatal(const char* text) const;
 
     std::unique_ptr<XmlTree> script_;
@@ -86,7 +86,7 @@ private:
     XSoundTrackResource* soundTrack_ = nullptr;
     XLoadingTextureResource* loadingTexture_ = nullptr;
     const CQuenda* quenda_ = nullptr;
-    // Each section's node, found once for the script that is held.
-    mutable std::array<XmlNode*, kSections> sections_{};
-    mutable bool sectionsFound_ = false;
+    // While the sections load: each section's node, found once.
+    std::array<XmlNode*, kSections> sections_{};
+    bool sectionsFound_ = false;
 };
