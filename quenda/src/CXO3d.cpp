@@ -51,17 +51,24 @@ uint32_t CXO3d::loadTexture(const std::string& path) {
 uint32_t CXO3d::LoadObject(const char* file) {
     quenda::seams::trace("CXO3d", "LoadObject", file ? file : "");
     const std::string path = CXXfs::NormalizePath(file);
-    quenda::TextureLoader textures{
-        [this](const std::string& p) { return loadTexture(p); },
-        [this](const std::vector<uint8_t>& bytes, const std::string& name) {
-            return device_.textures().loadFromMemory(bytes, name);
-        }};
+    std::vector<uint32_t> loaded;
+    auto keep = [&loaded](uint32_t texture) {
+        if (texture) loaded.push_back(texture);
+        return texture;
+    };
+    quenda::TextureLoader textures{[this, &keep](const std::string& p) { return keep(loadTexture(p)); },
+                                   [this, &keep](const std::vector<uint8_t>& bytes, const std::string& name) {
+                                       return keep(device_.textures().loadFromMemory(bytes, name));
+                                   }};
     std::string error;
     std::unique_ptr<Object3D> object = quenda::loadObjectFile(files_, path, textures, error);
+    // The object owns what its file brought, so that destroying it frees them.
+    auto owned = std::make_shared<const quenda::ModelTextures>(device_.textures(), std::move(loaded));
     if (!object) {
         quenda::reportf("OBJECT", "cannot load \"%s\": %s", path.c_str(), error.c_str());
         return 0;
     }
+    object->modelTextures = std::move(owned);
     return objects_->add(std::move(object));
 }
 

@@ -125,3 +125,25 @@ TEST_F(TextureNamesTest, ASkinFileNamesTheSurfacesTexturesFirst) {
 }
 
 }  // namespace
+
+TEST_F(TextureNamesTest, TheTexturesAModelBroughtGoWithItsLastCopy) {
+    dir.write("models/m/m.md3", model({"models/m/a.png", "models/m/b.png"}));
+    image("models/m/a.png", 2);
+    image("models/m/b.png", 3);
+    WorkingFolder root(dir.path());
+    const uint32_t m = quenda.O3d()->LoadObject("models/m/m.md3");
+    ASSERT_EQ(found(m, 0), 2);
+    uint32_t a[3] = {}, b[3] = {};
+    quenda.O3d()->GetMaterialTextured(m, 0, a, nullptr);
+    quenda.O3d()->GetMaterialTextured(m, 1, b, nullptr);
+    const auto alive = [&](uint32_t texture) {
+        int w = 0, h = 0;
+        return quenda.H3d()->GetTextureSize(texture, &w, &h);
+    };
+    const uint32_t copy = quenda.O3d()->DuplicateObject(m);
+    quenda.O3d()->DestroyObject(m);
+    EXPECT_EQ(found(copy, 1), 3) << "the duplicate still draws with them";
+    quenda.O3d()->DestroyObject(copy);
+    EXPECT_FALSE(alive(a[0]));
+    EXPECT_FALSE(alive(b[0])) << "a show loaded again and again does not pile up textures";
+}

@@ -6,11 +6,16 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "gl/GlMesh.h"
+#include "scene/TextureStore.h"
 
 namespace quenda {
 
 Object3D::Object3D() = default;
 Object3D::~Object3D() = default;
+
+ModelTextures::~ModelTextures() {
+    for (uint32_t handle : handles) store.remove(handle);
+}
 
 Object3D::Object3D(const Object3D& o)
     : vertices(o.vertices),
@@ -18,6 +23,7 @@ Object3D::Object3D(const Object3D& o)
       faces(o.faces),
       materials(o.materials),
       ownMaterials(o.ownMaterials),
+      modelTextures(o.modelTextures),
       skeleton(o.skeleton),
       restVertices(o.restVertices),
       restNormals(o.restNormals),

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -12,6 +13,7 @@
 namespace quenda {
 
 class GlMesh;
+class TextureStore;
 
 // What a face of a material slot is drawn with.
 struct MaterialSlot {
@@ -85,6 +87,19 @@ struct Keyframes {
     std::vector<OVertex> normals;
 };
 
+// The textures a model file brought with it, shared by the object's
+// duplicates and given back to the store when the last of them goes (with
+// the GL context current, as objects are destroyed).
+struct ModelTextures {
+    ModelTextures(TextureStore& store, std::vector<uint32_t> handles) : store(store), handles(std::move(handles)) {}
+    ~ModelTextures();
+    ModelTextures(const ModelTextures&) = delete;
+    ModelTextures& operator=(const ModelTextures&) = delete;
+
+    TextureStore& store;
+    const std::vector<uint32_t> handles;
+};
+
 // Where between two keyframes an object stands.
 struct KeyframePose {
     uint32_t from = 0;
@@ -105,6 +120,7 @@ struct Object3D {
     std::vector<OFace> faces;
     std::vector<MaterialSlot> materials;
     std::vector<MaterialSlot> ownMaterials;  // as loaded, before a material set
+    std::shared_ptr<const ModelTextures> modelTextures;
 
     // Animation: vertices in their node's space, and each vertex's node.
     std::shared_ptr<const Skeleton> skeleton;
