@@ -71,6 +71,8 @@ public:
 
 private:
     static constexpr size_t kSections = 5;
+    // The first node of that name in the script, as findNode from its root
+    // finds it; null when there is none.
     XmlNode* section(const char* name) const;
     // What `section` finds for each section, all in one walk of the script.
     void findSections();

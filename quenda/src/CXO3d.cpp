@@ -17,7 +17,7 @@ namespace quenda {
 struct MaterialSet {
     uint32_t object = 0;
     std::vector<MaterialSlot> previous;
-    std::vector<uint32_t> textures;
+    std::unique_ptr<const OwnedTextures> textures;
 };
 
 }  // namespace quenda
@@ -63,7 +63,7 @@ uint32_t CXO3d::LoadObject(const char* file) {
     std::string error;
     std::unique_ptr<Object3D> object = quenda::loadObjectFile(files_, path, textures, error);
     // The object owns what its file brought, so that destroying it frees them.
-    auto owned = std::make_shared<const quenda::ModelTextures>(device_.textures(), std::move(loaded));
+    auto owned = std::make_shared<const quenda::OwnedTextures>(device_.textures(), std::move(loaded));
     if (!object) {
         quenda::reportf("OBJECT", "cannot load \"%s\": %s", path.c_str(), error.c_str());
         return 0;
@@ -108,6 +108,7 @@ uint32_t CXO3d::LoadMaterials(uint32_t object, const char* file) {
     set->object = object;
     set->previous = o->materials;
     const std::string folder = quenda::folderOf(path);
+    std::vector<uint32_t> loaded;
     for (size_t i = 0; i < parsed.size(); ++i) {
         const quenda::MtlMaterial& m = parsed[i];
         // By name first; a set whose names match nothing goes on by order.
@@ -124,12 +125,13 @@ uint32_t CXO3d::LoadMaterials(uint32_t object, const char* file) {
             if (map[0] != '/') map = folder + map;
             const uint32_t texture = loadTexture(map);
             if (texture) {
-                set->textures.push_back(texture);
+                loaded.push_back(texture);
                 target.textures[0] = texture;
                 target.diffuse = glm::vec4(1.0f, 1.0f, 1.0f, m.diffuse.a);
             }
         }
     }
+    set->textures = std::make_unique<const quenda::OwnedTextures>(device_.textures(), std::move(loaded));
     return materialSets_->add(std::move(set));
 }
 
@@ -138,11 +140,10 @@ void CXO3d::FreeMaterials(uint32_t materials, int restore) {
     quenda::MaterialSet* set = materialSets_->find(materials);
     if (!set) return;
     device_.makeCurrent();
-    for (uint32_t t : set->textures) device_.textures().remove(t);
     if (restore) {
         if (Object3D* o = objects_->find(set->object)) o->materials = set->previous;
     }
-    materialSets_->remove(materials);
+    materialSets_->remove(materials);  // and with it the textures it loaded
 }
 
 void CXO3d::SetObjectPosition(uint32_t object, float x, float y, float z) {

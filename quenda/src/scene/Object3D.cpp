@@ -13,7 +13,7 @@ namespace quenda {
 Object3D::Object3D() = default;
 Object3D::~Object3D() = default;
 
-ModelTextures::~ModelTextures() {
+OwnedTextures::~OwnedTextures() {
     for (uint32_t handle : handles) store.remove(handle);
 }
 

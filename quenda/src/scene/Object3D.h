@@ -87,14 +87,14 @@ struct Keyframes {
     std::vector<OVertex> normals;
 };
 
-// The textures a model file brought with it, shared by the object's
-// duplicates and given back to the store when the last of them goes (with
-// the GL context current, as objects are destroyed).
-struct ModelTextures {
-    ModelTextures(TextureStore& store, std::vector<uint32_t> handles) : store(store), handles(std::move(handles)) {}
-    ~ModelTextures();
-    ModelTextures(const ModelTextures&) = delete;
-    ModelTextures& operator=(const ModelTextures&) = delete;
+// Textures loaded for an owner (a model file's object and its duplicates, a
+// material set), given back to the store when it goes (with the GL context
+// current, as objects and material sets are destroyed).
+struct OwnedTextures {
+    OwnedTextures(TextureStore& store, std::vector<uint32_t> handles) : store(store), handles(std::move(handles)) {}
+    ~OwnedTextures();
+    OwnedTextures(const OwnedTextures&) = delete;
+    OwnedTextures& operator=(const OwnedTextures&) = delete;
 
     TextureStore& store;
     const std::vector<uint32_t> handles;
@@ -120,7 +120,7 @@ struct Object3D {
     std::vector<OFace> faces;
     std::vector<MaterialSlot> materials;
     std::vector<MaterialSlot> ownMaterials;  // as loaded, before a material set
-    std::shared_ptr<const ModelTextures> modelTextures;
+    std::shared_ptr<const OwnedTextures> modelTextures;  // what its file brought
 
     // Animation: vertices in their node's space, and each vertex's node.
     std::shared_ptr<const Skeleton> skeleton;
