@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ShowSource.h"
+#include "core/LoadWithinMemory.h"
 #include "core/Vestara.h"
 #include "core/XFactory.h"
 #include "core/XOptions.h"
@@ -300,9 +301,7 @@ private:
     quenda::ReportListener before_;
 };
 
-}  // namespace
-
-int runCheck(const std::string& show) {
+int checkShow(const std::string& show) {
     // No sound: checking plays nothing.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ShowSource source;
@@ -318,7 +317,7 @@ int runCheck(const std::string& show) {
     const std::string scriptName = source.displayPath(ShowSource::kScript);
     // As the player does: a file named outside the show is a problem of the script.
     quenda.Xfs()->SetRoot(source.folder().c_str());
-    if (source.packed()) quenda.Xfs()->OpenMasterFile(source.path().c_str());
+    if (source.packed()) quenda.Xfs()->OpenMasterFile(source.archive());
 
     // The options: read as the player reads them, applied without a window.
     XOptions& options = *player.getXOptions();
@@ -326,7 +325,7 @@ int runCheck(const std::string& show) {
     XmlTree optionsTree;
     int line = 0;
     if (!source.read(*quenda.Xfs(), ShowSource::kOptions, bytes)) {
-        optionsProblems.addAt(0, true, "cannot be read");
+        optionsProblems.addAt(0, true, quenda.Xfs()->LastError());
     } else if (!optionsTree.parse(bytes, optionsName, error, line)) {
         optionsProblems.addAt(line, true, error);
     } else {
@@ -345,7 +344,7 @@ int runCheck(const std::string& show) {
     // The script: what it says, then what loading it finds.
     auto script = std::make_unique<XmlTree>();
     if (!source.read(*quenda.Xfs(), ShowSource::kScript, bytes)) {
-        scriptProblems.addAt(0, true, "cannot be read");
+        scriptProblems.addAt(0, true, quenda.Xfs()->LastError());
     } else if (!script->parse(bytes, scriptName, error, line)) {
         scriptProblems.addAt(line, true, error);
     } else {
@@ -371,4 +370,16 @@ int runCheck(const std::string& show) {
     std::printf("%s: %d error%s, %d warning%s\n", source.displayName().c_str(), errors, errors == 1 ? "" : "s",
                 warnings, warnings == 1 ? "" : "s");
     return errors > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int runCheck(const std::string& show) {
+    int status = 1;
+    std::string error;
+    if (!loadWithinMemory(show.empty() ? "." : show, [&] { status = checkShow(show); }, error)) {
+        std::fprintf(stderr, "vestara: %s\n", error.c_str());
+        return 1;
+    }
+    return status;
 }

@@ -1,5 +1,6 @@
 #include "ShowSession.h"
 
+#include "core/LoadWithinMemory.h"
 #include "core/Vestara.h"
 #include "core/XFactory.h"
 #include "core/XOptions.h"
@@ -17,18 +18,27 @@ ShowSession::~ShowSession() {
 }
 
 bool ShowSession::open(const ShowOverrides& overrides, std::string& error) {
+    bool opened = false;
+    if (!loadWithinMemory(source_.displayPath(ShowSource::kOptions), [&] { opened = openOptions(overrides, error); },
+                          error)) {
+        return false;
+    }
+    return opened;
+}
+
+bool ShowSession::openOptions(const ShowOverrides& overrides, std::string& error) {
     const CQuenda* quenda = player_->getVestaraTree()->getQuenda();
     CXXfs& files = *quenda->Xfs();
     // What the show names is read from its folder (a packed show's: the archive's) and below only.
     files.SetRoot(source_.folder().c_str());
     // A packed show's documents come from its archive.
-    if (source_.packed() && !files.OpenMasterFile(source_.path().c_str())) {
+    if (source_.packed() && !files.OpenMasterFile(source_.archive())) {
         error = source_.displayName() + ": the archive does not open";
         return false;
     }
     std::string bytes;
     if (!source_.read(files, ShowSource::kOptions, bytes)) {
-        error = source_.displayPath(ShowSource::kOptions) + ": cannot be read";
+        error = source_.displayPath(ShowSource::kOptions) + ": error: " + files.LastError();
         return false;
     }
     XmlTree document;
@@ -70,22 +80,24 @@ bool ShowSession::open(const ShowOverrides& overrides, std::string& error) {
 bool ShowSession::loadScript(const std::string& bytes, std::string& error) {
     VestaraTree* tree = player_->getVestaraTree();
     const std::string name = source_.displayPath(ShowSource::kScript);
-    auto script = std::make_unique<XmlTree>();
-    int line = 0;
-    if (!script->parse(bytes, name, error, line)) {
-        error = name + ":" + std::to_string(line) + ": error: " + error;
-        return false;
-    }
-    tree->setScript(std::move(script), source_.basePath());
-    CXDebug::Catching catching;
-    try {
-        tree->processSections();
-    } catch (const UnknownFactoryKey& e) {
-        error = name + ": error: an element named \"" + e.key() + "\" is no known kind";
-    } catch (const CXDebug::Failure& failure) {
-        error = name + ": error: " + failure.what();
-    }
-    if (!error.empty()) {
+    const bool enough = loadWithinMemory(name, [&] {
+        auto script = std::make_unique<XmlTree>();
+        int line = 0;
+        if (!script->parse(bytes, name, error, line)) {
+            error = name + ":" + std::to_string(line) + ": error: " + error;
+            return;
+        }
+        tree->setScript(std::move(script), source_.basePath());
+        CXDebug::Catching catching;
+        try {
+            tree->processSections();
+        } catch (const UnknownFactoryKey& e) {
+            error = name + ": error: an element named \"" + e.key() + "\" is no known kind";
+        } catch (const CXDebug::Failure& failure) {
+            error = name + ": error: " + failure.what();
+        }
+    }, error);
+    if (!enough || !error.empty()) {
         tree->unloadShow();
         return false;
     }
@@ -95,9 +107,14 @@ bool ShowSession::loadScript(const std::string& bytes, std::string& error) {
 
 bool ShowSession::load(std::string& error) {
     const CQuenda* quenda = player_->getVestaraTree()->getQuenda();
+    const std::string name = source_.displayPath(ShowSource::kScript);
     std::string bytes;
-    if (!source_.read(*quenda->Xfs(), ShowSource::kScript, bytes)) {
-        error = source_.displayPath(ShowSource::kScript) + ": cannot be read";
+    bool read = false;
+    if (!loadWithinMemory(name, [&] { read = source_.read(*quenda->Xfs(), ShowSource::kScript, bytes); }, error)) {
+        return false;
+    }
+    if (!read) {
+        error = name + ": error: " + quenda->Xfs()->LastError();
         return false;
     }
     error.clear();

@@ -45,6 +45,7 @@ public:
     const std::string& title() const { return title_; }
 
 private:
+    bool openOptions(const ShowOverrides& overrides, std::string& error);
     bool loadScript(const std::string& bytes, std::string& error);
 
     ShowSource source_;

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "quenda/CXFsf.h"
 #include "quenda/CXXfs.h"
 
 namespace {
@@ -43,19 +42,18 @@ bool ShowSource::open(const std::string& path, std::string& error) {
         return true;
     }
     packed_ = true;
-    CXFsf cache;
-    CXXfs files(&cache);
+    CXXfs files(nullptr);
     if (!files.OpenMasterFile(path_.c_str())) {
         error = display_ + ": neither a show folder nor a packed show (a zip archive)";
         return false;
     }
-    std::vector<uint8_t> bytes;
     for (const char* document : {kOptions, kScript}) {
-        if (!files.LoadFile(document, bytes)) {
+        if (!files.Exists(document)) {
             error = display_ + ": no show in this archive: " + document + " is missing";
             return false;
         }
     }
+    archive_ = files.MasterFile();
     return true;
 }
 
@@ -66,7 +64,7 @@ std::string ShowSource::displayPath(const std::string& name) const {
 
 bool ShowSource::read(CXXfs& files, const std::string& name, std::string& bytes) const {
     std::vector<uint8_t> data;
-    if (!files.LoadFile((basePath() + name).c_str(), data)) return false;
+    if (!files.LoadFile((basePath() + name).c_str(), data, quenda::kDocumentLimit)) return false;
     bytes.assign(data.begin(), data.end());
     return true;
 }

@@ -3,9 +3,13 @@
 // show's root, never from the working directory.
 #pragma once
 
+#include <memory>
 #include <string>
 
 class CXXfs;
+namespace quenda {
+class Archive;
+}
 
 class ShowSource {
 public:
@@ -31,10 +35,15 @@ public:
     std::string displayPath(const std::string& name) const;
 
     // A whole document of the show (kOptions, kScript) through the engine's
-    // files, which hold the archive of a packed show; false when missing.
+    // files, which hold the archive of a packed show; false when missing or
+    // too large, with the reason in the files' LastError.
     bool read(CXXfs& files, const std::string& name, std::string& bytes) const;
+    // A packed show's archive as open already, for the engine's files to
+    // mount without reading it again.
+    const std::shared_ptr<const quenda::Archive>& archive() const { return archive_; }
 
 private:
+    std::shared_ptr<const quenda::Archive> archive_;
     bool packed_ = false;
     std::string path_;
     std::string display_;

@@ -16,8 +16,10 @@
 #include "FlatChoice.h"
 #include "Style.h"
 #include "ToolWindow.h"
+#include "core/LoadWithinMemory.h"
 #include "core/Vestara.h"
 #include "core/XOptions.h"
+#include "quenda/Quenda.h"
 
 namespace Galvet {
 namespace {
@@ -192,7 +194,11 @@ void Form1::onStart() {
     options.height = _screenRes._height;
     hide();
     Fl::flush();
-    options.SetXOptions(_hInstance, _nCmdShow);
+    // The show's archive is opened here: running out of memory ends as a broken show does.
+    std::string error;
+    if (!loadWithinMemory("options.xml", [&] { options.SetXOptions(_hInstance, _nCmdShow); }, error)) {
+        _vestara->getQuenda()->Debug()->ShowMessageAndExit(error.c_str(), "Vestara Error");
+    }
     // Gives the display a moment to take the dialog away.
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     _vestara->loadVestaraTree("script\\demo.zrk");

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <string>
 
+#include "core/LoadWithinMemory.h"
 #include "core/XFactory.h"
 #include "core/XGlobalTimeManager.h"
 #include "core/XOptions.h"
@@ -18,7 +20,15 @@
 
 namespace {
 const char* const kCaption = "Vestara Error";
+
+// A load that runs out of memory ends the process as a broken show does.
+void loadOrExit(const CQuenda& quenda, const char* path, const std::function<void()>& load) {
+    std::string error;
+    if (!loadWithinMemory(CXXfs::NormalizePath(path), load, error)) {
+        quenda.Debug()->ShowMessageAndExit(error.c_str(), kCaption);
+    }
 }
+}  // namespace
 
 Vestara::Vestara(HINSTANCE instance, int showCommand, HWND parent)
     : showCommand_(showCommand), instance_(instance), parent_(parent) {
@@ -51,23 +61,30 @@ void Vestara::readOptions(const char* path) {
 }
 
 void Vestara::loadXOptions(const char* path) {
-    readOptions(path);
-    options_->SetXOptions(instance_, showCommand_);
+    loadOrExit(*quenda_, path, [&] {
+        readOptions(path);
+        options_->SetXOptions(instance_, showCommand_);
+    });
 }
 
-void Vestara::loadXOptionsNoCreateWindow(const char* path) { readOptions(path); }
+void Vestara::loadXOptionsNoCreateWindow(const char* path) {
+    loadOrExit(*quenda_, path, [&] { readOptions(path); });
+}
+
 
 void Vestara::processOptionsTree() { options_->readOptions(optionsTree_ ? optionsTree_->getXmlTreeRoot() : nullptr); }
 
 void Vestara::loadVestaraTree(const char* path) {
-    try {
-        tree_->loadVestaraFile(path);
-        tree_->processSections();
-    } catch (const UnknownFactoryKey& e) {
-        const std::string text = "Unknown Type: the script " + std::string(path ? path : "") +
-                                 " has an element named \"" + e.key() + "\", which is no known kind";
-        quenda_->Debug()->ShowMessageAndExit(text.c_str(), kCaption);
-    }
+    loadOrExit(*quenda_, path, [&] {
+        try {
+            tree_->loadVestaraFile(path);
+            tree_->processSections();
+        } catch (const UnknownFactoryKey& e) {
+            const std::string text = "Unknown Type: the script " + std::string(path ? path : "") +
+                                     " has an element named \"" + e.key() + "\", which is no known kind";
+            quenda_->Debug()->ShowMessageAndExit(text.c_str(), kCaption);
+        }
+    });
 }
 
 void Vestara::drawIntervals(float time, const std::vector<XInterval*>& active) {

@@ -23,7 +23,7 @@ XMusicPlayer::XMusicPlayer(const CQuenda* quenda) : quenda_(quenda) {
 
 void* XMusicPlayer::readFile(const std::string& path, uint32_t& size, bool& found) const {
     CXXfs* files = quenda_->Xfs();
-    const XFILE file = files->OpenFile(path.c_str());
+    const XFILE file = files->OpenFile(path.c_str(), quenda::kMusicLimit);
     found = file != 0;
     size = files->GetFileSize(file);
     void* block = quenda_->Mem()->GetMem(size);
@@ -39,7 +39,7 @@ void XMusicPlayer::load(const std::string& path) {
     bool found = false;
     void* block = readFile(path, size, found);
     if (!found) {
-        quenda::reportf("AUDIO", "cannot load \"%s\": the file does not exist", path.c_str());
+        quenda::reportf("AUDIO", "cannot load \"%s\": %s", path.c_str(), quenda_->Xfs()->LastError().c_str());
         return;
     }
     music_ = audio->MusicLoad(block, size, kModuleFlags);

@@ -3,14 +3,13 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
-#include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
+#include <exception>
 
 #include "core/MergeFreedBlocks.h"
 #include "quenda/CXDebug.h"
 #include "quenda/CXXfs.h"
+#include "quenda/FileLimits.h"
 
 namespace {
 const char* const kParseError = "Error: could not parse XML file";
@@ -82,7 +81,9 @@ public:
     Reading(const Reading&) = delete;
     Reading& operator=(const Reading&) = delete;
 
-    xmlDocPtr memory(const std::string& bytes, const char* name, int options, XmlTree& tree) {
+    // A failed allocation while the tree is built stops the parse and is
+    // thrown again here, past libxml2's own frames.
+    xmlDocPtr memory(const char* bytes, size_t size, const char* name, int options, XmlTree& tree) {
         if (!context_) return nullptr;
         XmlTreeBuilder builder(tree);
         builder_ = &builder;
@@ -96,11 +97,16 @@ public:
         sax.processingInstruction = &instruction;
         const bool wasEmpty = tree.getXmlTreeRoot() == nullptr;
         const size_t rootChildren = wasEmpty ? 0 : tree.getXmlTreeRoot()->getChildren().size();
-        xmlDocPtr doc = finish(xmlCtxtReadMemory(context_, bytes.data(), static_cast<int>(bytes.size()), name, nullptr,
-                                                 kParseOptions | options));
+        xmlDocPtr doc = finish(
+            xmlCtxtReadMemory(context_, bytes, static_cast<int>(size), name, nullptr, kParseOptions | options));
         builder_ = nullptr;
+        if (failure_ && doc) {
+            xmlFreeDoc(doc);
+            doc = nullptr;
+        }
         // A document that is refused adds nothing.
         if (!doc) builder.undo(wasEmpty, rootChildren);
+        if (failure_) std::rethrow_exception(failure_);
         return doc;
     }
     // Why the document was refused, and the line; empty when it was not.
@@ -119,24 +125,45 @@ public:
 private:
     // Inside an entity's content libxml2 calls with another context; it
     // carries ours along.
-    static XmlTreeBuilder& builderOf(void* context) {
-        return *static_cast<Reading*>(static_cast<xmlParserCtxtPtr>(context)->_private)->builder_;
+    static Reading& readingOf(void* context) {
+        return *static_cast<Reading*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+    }
+    // Runs a step of the builder; what it throws must not cross libxml2's
+    // frames: it is kept, and the parse stops.
+    template <class Step>
+    static void build(void* context, Step step) {
+        Reading& reading = readingOf(context);
+        if (reading.failure_) return;
+        try {
+            step(*reading.builder_);
+        } catch (...) {
+            reading.failure_ = std::current_exception();
+            xmlStopParser(reading.context_);
+        }
     }
     static void startElement(void* context, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**,
                              int, int, const xmlChar**) {
         // An entity's content has no line of the document: 0.
         xmlParserCtxtPtr c = static_cast<xmlParserCtxtPtr>(context);
-        const Reading* reading = static_cast<const Reading*>(c->_private);
-        const int line = c == reading->context_ && c->input ? c->input->line : 0;
-        builderOf(context).start(reinterpret_cast<const char*>(name), line);
+        const Reading& reading = readingOf(context);
+        const int line = c == reading.context_ && c->input ? c->input->line : 0;
+        build(context, [&](XmlTreeBuilder& b) { b.start(reinterpret_cast<const char*>(name), line); });
     }
-    static void endElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) { builderOf(context).end(); }
+    static void endElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+        build(context, [](XmlTreeBuilder& b) { b.end(); });
+    }
     static void characters(void* context, const xmlChar* chars, int length) {
-        builderOf(context).text(reinterpret_cast<const char*>(chars), length);
+        build(context, [&](XmlTreeBuilder& b) { b.text(reinterpret_cast<const char*>(chars), length); });
     }
-    static void breaksText(void* context, const xmlChar*, int) { builderOf(context).closeRun(); }
-    static void comment(void* context, const xmlChar*) { builderOf(context).closeRun(); }
-    static void instruction(void* context, const xmlChar*, const xmlChar*) { builderOf(context).closeRun(); }
+    static void breaksText(void* context, const xmlChar*, int) {
+        build(context, [](XmlTreeBuilder& b) { b.closeRun(); });
+    }
+    static void comment(void* context, const xmlChar*) {
+        build(context, [](XmlTreeBuilder& b) { b.closeRun(); });
+    }
+    static void instruction(void* context, const xmlChar*, const xmlChar*) {
+        build(context, [](XmlTreeBuilder& b) { b.closeRun(); });
+    }
 
     xmlDocPtr finish(xmlDocPtr doc) {
         if (doc && !refused_.empty()) {
@@ -163,15 +190,12 @@ private:
     xmlParserCtxtPtr context_;
     XmlTreeBuilder* builder_ = nullptr;
     std::string refused_;
+    std::exception_ptr failure_;
 };
-
-std::string megabytes(uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB"; }
 
 // Why a document of that size is not read; empty when it may be.
 std::string tooLarge(uint64_t bytes) {
-    if (bytes <= XmlTree::kMaxDocumentBytes) return std::string();
-    return "it is " + megabytes(bytes) + ", more than the " + megabytes(XmlTree::kMaxDocumentBytes) +
-           " a document may be";
+    return bytes <= quenda::kDocumentLimit.bytes ? std::string() : quenda::tooLargeText(bytes, quenda::kDocumentLimit);
 }
 
 }  // namespace
@@ -180,17 +204,16 @@ XmlTree::~XmlTree() = default;
 
 void XmlTree::loadXMLFromFile(const char* path) {
     const std::string file = CXXfs::NormalizePath(path);
-    struct stat st {};
-    if (stat(file.c_str(), &st) == 0) {
-        const std::string why = tooLarge(static_cast<uint64_t>(st.st_size));
-        if (!why.empty()) CXDebug::Fatal((std::string(kParseError) + "\n" + file + ": " + why).c_str(), kCaption, -1);
-    }
     // Read here, not by libxml2: its loader for outside files refuses them all.
-    std::ifstream in(file, std::ios::binary);
-    if (!in) CXDebug::Fatal(kParseError, kCaption, -1);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    std::string why;
+    const quenda::ReadResult read = CXXfs::LoadDiskFile(file.c_str(), bytes, quenda::kDocumentLimit, why);
+    if (read == quenda::ReadResult::TooLarge) {
+        CXDebug::Fatal((std::string(kParseError) + "\n" + file + ": " + why).c_str(), kCaption, -1);
+    }
+    if (read != quenda::ReadResult::Read) CXDebug::Fatal(kParseError, kCaption, -1);
     Reading reading;
-    xmlDocPtr doc = tooLarge(bytes.size()).empty() ? reading.memory(bytes, file.c_str(), 0, *this) : nullptr;
+    xmlDocPtr doc = reading.memory(reinterpret_cast<const char*>(bytes.data()), bytes.size(), file.c_str(), 0, *this);
     if (!doc) {
         // A document refused for what it names says so; a malformed one keeps the short message.
         const std::string why = reading.error();
@@ -207,7 +230,8 @@ void XmlTree::loadXMLFromFile(const char* path) {
 bool XmlTree::loadXMLFromStream(std::stringstream& text) {
     const std::string content = text.str();
     Reading reading;
-    xmlDocPtr doc = tooLarge(content.size()).empty() ? reading.memory(content, "noname.xml", 0, *this) : nullptr;
+    xmlDocPtr doc =
+        tooLarge(content.size()).empty() ? reading.memory(content.data(), content.size(), "noname.xml", 0, *this) : nullptr;
     if (!doc) {
         CXDebug::ShowMessage(kParseError, kCaption);
         return false;
@@ -242,8 +266,11 @@ bool XmlTree::parse(const std::string& bytes, const std::string& name, std::stri
     FirstError first;
     xmlSetStructuredErrorFunc(&first, keepFirst);
     Reading reading;
-    xmlDocPtr doc = reading.memory(bytes, name.c_str(), XML_PARSE_NOERROR | XML_PARSE_NOWARNING, *this);
-    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    struct Restoring {
+        ~Restoring() { xmlSetStructuredErrorFunc(nullptr, nullptr); }
+    } restoring;
+    xmlDocPtr doc =
+        reading.memory(bytes.data(), bytes.size(), name.c_str(), XML_PARSE_NOERROR | XML_PARSE_NOWARNING, *this);
     if (!doc) {
         // An outside file refused says so; else the first error libxml2 met.
         error = reading.error();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "quenda/FileLimits.h"
 #include "script/XmlNode.h"
 
 struct _xmlNode;
@@ -16,7 +17,7 @@ struct _xmlNode;
 class XmlTree {
 public:
     // Larger documents are refused unread: no show needs one.
-    static constexpr uint64_t kMaxDocumentBytes = 64u << 20;
+    static constexpr uint64_t kMaxDocumentBytes = quenda::kDocumentLimit.bytes;
 
     XmlTree() = default;
     ~XmlTree();

@@ -95,7 +95,7 @@ uint32_t CXO3d::LoadMaterials(uint32_t object, const char* file) {
     const std::string path = CXXfs::NormalizePath(file);
     Object3D* o = objects_->find(object);
     std::vector<uint8_t> bytes;
-    if (!files_.LoadFile(path.c_str(), bytes)) {
+    if (!files_.LoadFile(path.c_str(), bytes, quenda::kMaterialLimit)) {
         quenda::reportf("MATERIAL", "cannot load \"%s\": %s", path.c_str(), files_.LastError().c_str());
         return 0;
     }

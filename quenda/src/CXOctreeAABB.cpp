@@ -44,7 +44,7 @@ uint32_t CXOctreeAABB::LoadAABBOctree(uint32_t object, const char* file) {
     quenda::seams::trace("CXOctreeAABB", "LoadAABBOctree", object, file ? file : "");
     const std::string path = CXXfs::NormalizePath(file);
     std::vector<uint8_t> bytes;
-    if (!files_.LoadFile(path.c_str(), bytes)) {
+    if (!files_.LoadFile(path.c_str(), bytes, quenda::kOctreeLimit)) {
         quenda::reportf("OCTREE", "cannot load \"%s\": %s", path.c_str(), files_.LastError().c_str());
         return 0;
     }

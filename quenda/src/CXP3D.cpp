@@ -17,7 +17,7 @@ uint32_t CXP3D::LoadP3DPath(const char* file) {
     quenda::seams::trace("CXP3D", "LoadP3DPath", file ? file : "");
     const std::string path = CXXfs::NormalizePath(file);
     std::vector<uint8_t> bytes;
-    if (!files_.LoadFile(path.c_str(), bytes)) {
+    if (!files_.LoadFile(path.c_str(), bytes, quenda::kPathLimit)) {
         quenda::reportf("PATH", "cannot load \"%s\": %s", path.c_str(), files_.LastError().c_str());
         return 0;
     }

@@ -1,7 +1,6 @@
 #include "quenda/CXXfs.h"
 
 #include <dirent.h>
-#include <physfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,76 +10,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
-#include "files/ZipDirectory.h"
+#include "files/Archive.h"
+#include "files/DiskFile.h"
+#include "files/LetterCase.h"
 #include "quenda/CXFsf.h"
 #include "quenda/Report.h"
 #include "quenda/Seams.h"
 
+using quenda::join;
+using quenda::matchCase;
+
 namespace {
-
-// PhysicsFS is one per process; each engine root holds a reference.
-int physfsUsers = 0;
-
-bool acquirePhysfs() {
-    if (physfsUsers == 0 && !PHYSFS_init(nullptr)) {
-        quenda::reportf("XFS", "cannot start the packed file system: %s",
-                        PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()));
-        return false;
-    }
-    ++physfsUsers;
-    return true;
-}
-
-void releasePhysfs() {
-    if (physfsUsers > 0 && --physfsUsers == 0) PHYSFS_deinit();
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string join(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-// The archive's side of the file system: names relative to its root.
-struct Archive {
-    static bool isFile(const std::string& name) {
-        PHYSFS_Stat st;
-        return PHYSFS_stat(name.c_str(), &st) && st.filetype == PHYSFS_FILETYPE_REGULAR;
-    }
-    static bool isFolder(const std::string& name) {
-        PHYSFS_Stat st;
-        return name.empty() || (PHYSFS_stat(name.c_str(), &st) && st.filetype == PHYSFS_FILETYPE_DIRECTORY);
-    }
-    static std::vector<std::string> list(const std::string& folder) {
-        std::vector<std::string> names;
-        PHYSFS_enumerate(
-            folder.c_str(),
-            [](void* data, const char*, const char* name) {
-                static_cast<std::vector<std::string>*>(data)->push_back(name);
-                return PHYSFS_ENUM_OK;
-            },
-            &names);
-        return names;
-    }
-};
 
 // The real file system, relative to the working folder.
 struct Disk {
-    static bool isFile(const std::string& name) {
+    bool isFile(const std::string& name) const {
         struct stat st;
         return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     }
-    static bool isFolder(const std::string& name) {
+    bool isFolder(const std::string& name) const {
         struct stat st;
         return name.empty() || (stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
     }
-    static std::vector<std::string> list(const std::string& folder) {
+    std::vector<std::string> list(const std::string& folder) const {
         std::vector<std::string> names;
         if (DIR* d = opendir(folder.empty() ? "." : folder.c_str())) {
             while (const dirent* e = readdir(d)) {
@@ -91,46 +44,6 @@ struct Disk {
         return names;
     }
 };
-
-// The name under which `path` exists when its folders or file are spelled
-// in another letter case, matched folder by folder (the exact spelling
-// first, then the others in order); empty for none.
-template <class Side>
-std::string matchCase(const std::vector<std::string>& parts, size_t i, const std::string& current, bool wantFile) {
-    if (i == parts.size()) return current;
-    const bool last = i + 1 == parts.size();
-    const auto fits = [&](const std::string& name) {
-        return last && wantFile ? Side::isFile(name) : Side::isFolder(name);
-    };
-    const std::string exact = join(current, parts[i]);
-    if (fits(exact)) {
-        const std::string found = matchCase<Side>(parts, i + 1, exact, wantFile);
-        if (!found.empty()) return found;
-    }
-    if (parts[i] == "." || parts[i] == "..") return std::string();
-    std::vector<std::string> names = Side::list(current);
-    std::sort(names.begin(), names.end());
-    const std::string wanted = lower(parts[i]);
-    for (const std::string& name : names) {
-        if (name == parts[i] || lower(name) != wanted || !fits(join(current, name))) continue;
-        const std::string found = matchCase<Side>(parts, i + 1, join(current, name), wantFile);
-        if (!found.empty()) return found;
-    }
-    return std::string();
-}
-
-template <class Side>
-std::string matchCase(const std::string& path, bool wantFile) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t slash = std::min(path.find('/', start), path.size());
-        if (slash > start) parts.push_back(path.substr(start, slash - start));
-        start = slash + 1;
-    }
-    if (parts.empty()) return std::string();
-    return matchCase<Side>(parts, 0, !path.empty() && path[0] == '/' ? "/" : "", wantFile);
-}
 
 // The name of a relative path inside the archive.
 std::string innerName(const std::string& path) {
@@ -192,13 +105,13 @@ std::string CXXfs::outsideReason() const {
 bool CXXfs::Inside(const char* name) const {
     if (root_.empty()) return true;
     const std::string path = NormalizePath(name);
-    const std::string inner = master_.empty() ? std::string() : innerName(path);
-    if (!inner.empty() && Archive::isFile(inner)) return true;
+    const std::string inner = master_ ? innerName(path) : std::string();
+    if (!inner.empty() && master_->isFile(inner)) return true;
     std::string real;
     return !outside(path, real);
 }
 
-CXXfs::~CXXfs() { unmount(); }
+CXXfs::~CXXfs() = default;
 
 std::string CXXfs::NormalizePath(const char* name) {
     std::string path = name ? name : "";
@@ -206,14 +119,6 @@ std::string CXXfs::NormalizePath(const char* name) {
         if (c == '\\') c = '/';
     }
     return path;
-}
-
-void CXXfs::unmount() {
-    if (master_.empty()) return;
-    PHYSFS_unmount(master_.c_str());
-    releasePhysfs();
-    master_.clear();
-    directory_.reset();
 }
 
 bool CXXfs::OpenMasterFile(const char* name) {
@@ -229,41 +134,37 @@ bool CXXfs::OpenMasterFile(const char* name) {
         quenda::reportf("XFS", "cannot open the packed file \"%s\": %s", path.c_str(), outsideReason().c_str());
         return false;
     }
-    unmount();
-    if (!acquirePhysfs()) return false;
-    auto directory = std::make_unique<quenda::ZipDirectory>();
-    const quenda::ZipDirectory::State state = directory->read(resolved);
-    if (!PHYSFS_mount(resolved, "/", 0)) {
-        // The archive library names few faults ("unsupported"); the directory tells which.
-        const std::string why = state != quenda::ZipDirectory::State::Readable
-                                    ? quenda::ZipDirectory::describe(state)
-                                    : std::string("the archive library refuses it: ") +
-                                          PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
+    if (master_ && master_->isOpenedFrom(resolved)) return true;
+    std::string why;
+    std::shared_ptr<const quenda::Archive> archive = quenda::Archive::open(resolved, path, why);
+    if (!archive) {
         quenda::reportf("XFS", "cannot open the packed file \"%s\": %s", path.c_str(), why.c_str());
-        releasePhysfs();
         return false;
     }
-    master_ = resolved;
-    masterName_ = path;
-    // Another kind of archive that the library mounts has no zip checksums to check.
-    if (state == quenda::ZipDirectory::State::Readable) directory_ = std::move(directory);
+    return OpenMasterFile(std::move(archive));
+}
+
+bool CXXfs::OpenMasterFile(std::shared_ptr<const quenda::Archive> archive) {
+    if (archive == master_) return true;
+    master_ = std::move(archive);
     if (cache_) cache_->Clear();
     return true;
 }
 
 CXXfs::Found CXXfs::find(const std::string& path) {
-    const std::string inner = master_.empty() ? std::string() : innerName(path);
-    if (!inner.empty() && Archive::isFile(inner)) return Found{Where::Archive, inner};
+    const std::string inner = master_ ? innerName(path) : std::string();
+    if (!inner.empty() && master_->isFile(inner)) return Found{Where::Archive, inner};
     // On disk the real file is read, once it is known to lie inside the root.
+    const Disk disk;
     std::string real;
-    if (!path.empty() && Disk::isFile(path)) return Found{outside(path, real) ? Where::Outside : Where::Disk, real};
+    if (!path.empty() && disk.isFile(path)) return Found{outside(path, real) ? Where::Outside : Where::Disk, real};
     Found found;
     if (!inner.empty()) {
-        const std::string name = matchCase<Archive>(inner, true);
+        const std::string name = master_->findInAnyCase(inner);
         if (!name.empty()) found = Found{Where::Archive, name};
     }
     if (found.where == Where::Nowhere) {
-        const std::string name = matchCase<Disk>(path, true);
+        const std::string name = matchCase(disk, path, true);
         if (!name.empty()) found = Found{Where::Disk, name};
         if (!name.empty() && outside(name, real)) return Found{Where::Outside, name};
     }
@@ -283,20 +184,22 @@ std::vector<std::string> CXXfs::ListFolder(const char* folder) const {
     std::string path = NormalizePath(folder);
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     std::vector<std::string> names;
-    const std::string inner = master_.empty() ? std::string() : innerName(path);
-    if (!master_.empty() && (!inner.empty() || path.empty())) {
-        const std::string real = Archive::isFolder(inner) ? inner : matchCase<Archive>(inner, false);
+    const std::string inner = master_ ? innerName(path) : std::string();
+    if (master_ && (!inner.empty() || path.empty())) {
+        const quenda::Archive& archive = *master_;
+        const std::string real = archive.isFolder(inner) ? inner : matchCase(archive, inner, false);
         if (!real.empty() || inner.empty()) {
-            for (const std::string& n : Archive::list(real)) {
-                if (Archive::isFile(join(real, n))) names.push_back(n);
+            for (const std::string& n : archive.list(real)) {
+                if (archive.isFile(join(real, n))) names.push_back(n);
             }
         }
     }
-    const std::string real = Disk::isFolder(path) ? path : matchCase<Disk>(path, false);
+    const Disk disk;
+    const std::string real = disk.isFolder(path) ? path : matchCase(disk, path, false);
     std::string resolved;
     if ((!real.empty() || path.empty()) && !outside(real.empty() ? "." : real, resolved)) {
-        for (const std::string& n : Disk::list(real)) {
-            if (Disk::isFile(join(real, n))) names.push_back(n);
+        for (const std::string& n : disk.list(real)) {
+            if (disk.isFile(join(real, n))) names.push_back(n);
         }
     }
     std::sort(names.begin(), names.end());
@@ -304,45 +207,36 @@ std::vector<std::string> CXXfs::ListFolder(const char* folder) const {
     return names;
 }
 
-bool CXXfs::readFromArchive(const std::string& inner, std::vector<uint8_t>& out) {
-    const auto damaged = [&](const std::string& why) {
-        lastError_ = "it is damaged in the packed file \"" + masterName_ + "\" (" + why + ")";
-        return false;
-    };
-    PHYSFS_File* file = PHYSFS_openRead(inner.c_str());
-    if (!file) return damaged(PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()));
-    const PHYSFS_sint64 length = PHYSFS_fileLength(file);
-    bool ok = length >= 0;
-    if (ok) {
-        out.resize(static_cast<size_t>(length));
-        ok = PHYSFS_readBytes(file, out.data(), static_cast<PHYSFS_uint64>(length)) == length;
+bool CXXfs::readFromArchive(const std::string& inner, std::vector<uint8_t>& out, const quenda::FileLimit& limit) {
+    std::string why;
+    const quenda::ReadResult result = master_->read(inner, out, limit, why);
+    if (result == quenda::ReadResult::Failed) {
+        lastError_ = "it is damaged in the packed file \"" + master_->name() + "\" (" + why + ")";
+    } else if (result == quenda::ReadResult::TooLarge) {
+        lastError_ = why;
     }
-    const std::string readError = ok ? std::string() : PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
-    PHYSFS_close(file);
-    if (!ok) return damaged(readError);
-    uint32_t crc = 0;
-    if (directory_ && directory_->crcOf(inner, crc) && quenda::zipCrc(out.data(), out.size()) != crc) {
-        return damaged("its checksum does not match");
-    }
-    return true;
+    return result == quenda::ReadResult::Read;
 }
 
-bool CXXfs::readFromDisk(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    if (length < 0) return false;
-    in.seekg(0, std::ios::beg);
-    out.resize(static_cast<size_t>(length));
-    return length == 0 || static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), length));
+bool CXXfs::readFromDisk(const std::string& path, std::vector<uint8_t>& out, const quenda::FileLimit& limit) {
+    return quenda::readDiskFile(path, out, limit, lastError_) == quenda::ReadResult::Read;
 }
 
-bool CXXfs::LoadFile(const char* name, std::vector<uint8_t>& out) {
+quenda::ReadResult CXXfs::LoadDiskFile(const char* path, std::vector<uint8_t>& out, const quenda::FileLimit& limit,
+                                       std::string& error) {
+    return quenda::readDiskFile(NormalizePath(path), out, limit, error);
+}
+
+bool CXXfs::LoadFile(const char* name, std::vector<uint8_t>& out, const quenda::FileLimit& limit) {
     const std::string path = NormalizePath(name);
     lastError_.clear();
     if (cache_) {
         if (const std::vector<uint8_t>* cached = cache_->Find(path)) {
+            if (cached->size() > limit.bytes) {
+                lastError_ = quenda::tooLargeText(cached->size(), limit);
+                out.clear();
+                return false;
+            }
             out = *cached;
             return true;
         }
@@ -350,10 +244,9 @@ bool CXXfs::LoadFile(const char* name, std::vector<uint8_t>& out) {
     const Found found = find(path);
     bool ok = false;
     if (found.where == Where::Archive) {
-        ok = readFromArchive(found.name, out);
+        ok = readFromArchive(found.name, out, limit);
     } else if (found.where == Where::Disk) {
-        ok = readFromDisk(found.name, out);
-        if (!ok) lastError_ = "the file cannot be read";
+        ok = readFromDisk(found.name, out, limit);
     } else if (found.where == Where::Outside) {
         lastError_ = outsideReason();
     } else if (!Inside(path.c_str())) {
@@ -369,10 +262,10 @@ bool CXXfs::LoadFile(const char* name, std::vector<uint8_t>& out) {
     return true;
 }
 
-XFILE CXXfs::OpenFile(const char* name) {
+XFILE CXXfs::OpenFile(const char* name, const quenda::FileLimit& limit) {
     quenda::seams::trace("CXXfs", "OpenFile", name ? name : "");
     OpenedFile file;
-    if (!LoadFile(name, file.data)) return 0;
+    if (!LoadFile(name, file.data, limit)) return 0;
     file.open = true;
     for (size_t i = 0; i < files_.size(); ++i) {
         if (!files_[i].open) {

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <zlib.h>
+
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
@@ -42,16 +44,62 @@ WorkingFolder::~WorkingFolder() {
     fs::current_path(previous_, ignored);
 }
 
-namespace {
-
-uint32_t crc32(const std::string& data) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char c : data) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
+void sparseFile(const std::string& path, uint64_t size) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary);
+    fs::resize_file(path, size);
 }
+
+uint32_t crcOf(const std::string& data) {
+    return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+std::string deflated(const std::string& content) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, content.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+    z.avail_in = static_cast<uInt>(content.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string deflatedZeros(uint64_t size, uint32_t& crc) {
+    const size_t kBlock = 1 << 20;
+    const std::string zeros(kBlock, '\0');
+    // A block flushed in full starts no back-reference before itself: the
+    // same bytes follow themselves as often as wanted.
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string block(deflateBound(&z, kBlock) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    z.avail_in = static_cast<uInt>(kBlock);
+    z.next_out = reinterpret_cast<Bytef*>(&block[0]);
+    z.avail_out = static_cast<uInt>(block.size());
+    deflate(&z, Z_FULL_FLUSH);
+    block.resize(block.size() - z.avail_out);
+    std::string end(64, '\0');
+    z.next_out = reinterpret_cast<Bytef*>(&end[0]);
+    z.avail_out = static_cast<uInt>(end.size());
+    deflate(&z, Z_FINISH);
+    end.resize(end.size() - z.avail_out);
+    deflateEnd(&z);
+    std::string out;
+    uLong sum = crc32(0, Z_NULL, 0);
+    const uLong blockCrc = crc32(0, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(kBlock));
+    for (uint64_t done = 0; done + kBlock <= size; done += kBlock) {
+        out += block;
+        sum = crc32_combine(sum, blockCrc, static_cast<z_off_t>(kBlock));
+    }
+    crc = static_cast<uint32_t>(sum);
+    return out + end;
+}
+
+namespace {
 
 void put16(std::string& out, uint32_t v) {
     out += static_cast<char>(v & 0xFF);
@@ -63,56 +111,100 @@ void put32(std::string& out, uint32_t v) {
     put16(out, v >> 16);
 }
 
+void put64(std::string& out, uint64_t v) {
+    put32(out, static_cast<uint32_t>(v));
+    put32(out, static_cast<uint32_t>(v >> 32));
+}
+
 }  // namespace
 
 void ZipWriter::add(const std::string& name, const std::string& content) {
-    const uint32_t offset = static_cast<uint32_t>(data_.size());
-    const uint32_t crc = crc32(content);
-    const uint32_t size = static_cast<uint32_t>(content.size());
+    addRaw(name, 0, content, crcOf(content), content.size());
+}
+
+void ZipWriter::addDeflated(const std::string& name, const std::string& content) {
+    addRaw(name, 8, deflated(content), crcOf(content), content.size());
+}
+
+void ZipWriter::addRaw(const std::string& name, uint16_t method, const std::string& data, uint32_t crc,
+                       uint64_t size) {
+    const uint64_t offset = data_.size();
+    // In zip64 the 32-bit fields are full and the values follow in an extra field.
+    const uint32_t kFull = 0xFFFFFFFF;
+    std::string extra;
+    if (zip64_) {
+        put16(extra, 1);
+        put16(extra, 24);
+        put64(extra, size);
+        put64(extra, data.size());
+        put64(extra, offset);
+    }
     put32(data_, 0x04034b50);
-    put16(data_, 10);  // version needed
-    put16(data_, 0);   // flags
-    put16(data_, 0);   // stored
-    put16(data_, 0);   // time
+    put16(data_, zip64_ ? 45 : 20);  // version needed
+    put16(data_, 0);                 // flags
+    put16(data_, method);
+    put16(data_, 0);     // time
     put16(data_, 0x21);  // date 1980-01-01
     put32(data_, crc);
-    put32(data_, size);
-    put32(data_, size);
+    put32(data_, zip64_ ? kFull : static_cast<uint32_t>(data.size()));
+    put32(data_, zip64_ ? kFull : static_cast<uint32_t>(size));
     put16(data_, static_cast<uint32_t>(name.size()));
-    put16(data_, 0);
+    put16(data_, static_cast<uint32_t>(extra.size()));
     data_ += name;
-    data_ += content;
+    data_ += extra;
+    data_ += data;
 
     put32(directory_, 0x02014b50);
     put16(directory_, 20);
-    put16(directory_, 10);
+    put16(directory_, zip64_ ? 45 : 20);
     put16(directory_, 0);
-    put16(directory_, 0);
+    put16(directory_, method);
     put16(directory_, 0);
     put16(directory_, 0x21);
     put32(directory_, crc);
-    put32(directory_, size);
-    put32(directory_, size);
+    put32(directory_, zip64_ ? kFull : static_cast<uint32_t>(data.size()));
+    put32(directory_, zip64_ ? kFull : static_cast<uint32_t>(size));
     put16(directory_, static_cast<uint32_t>(name.size()));
-    put16(directory_, 0);
+    put16(directory_, static_cast<uint32_t>(extra.size()));
     put16(directory_, 0);
     put16(directory_, 0);
     put16(directory_, 0);
     put32(directory_, 0);
-    put32(directory_, offset);
+    put32(directory_, zip64_ ? kFull : static_cast<uint32_t>(offset));
     directory_ += name;
+    directory_ += extra;
     ++entries_;
 }
 
-void ZipWriter::save(const std::string& path) const {
+void ZipWriter::save(const std::string& path, const std::string& comment, int64_t claimedEntries) const {
+    const uint64_t count = claimedEntries < 0 ? static_cast<uint64_t>(entries_) : static_cast<uint64_t>(claimedEntries);
     std::string out = data_ + directory_;
+    if (zip64_) {
+        const uint64_t end64 = out.size();
+        put32(out, 0x06064b50);
+        put64(out, 44);  // the record's size past this field
+        put16(out, 45);
+        put16(out, 45);
+        put32(out, 0);
+        put32(out, 0);
+        put64(out, count);
+        put64(out, count);
+        put64(out, directory_.size());
+        put64(out, data_.size());
+        put32(out, 0x07064b50);
+        put32(out, 0);
+        put64(out, end64);
+        put32(out, 1);
+    }
+    const uint32_t kFull16 = 0xFFFF, kFull = 0xFFFFFFFF;
     put32(out, 0x06054b50);
     put16(out, 0);
     put16(out, 0);
-    put16(out, static_cast<uint32_t>(entries_));
-    put16(out, static_cast<uint32_t>(entries_));
-    put32(out, static_cast<uint32_t>(directory_.size()));
-    put32(out, static_cast<uint32_t>(data_.size()));
-    put16(out, 0);
+    put16(out, zip64_ ? kFull16 : static_cast<uint32_t>(count));
+    put16(out, zip64_ ? kFull16 : static_cast<uint32_t>(count));
+    put32(out, zip64_ ? kFull : static_cast<uint32_t>(directory_.size()));
+    put32(out, zip64_ ? kFull : static_cast<uint32_t>(data_.size()));
+    put16(out, static_cast<uint32_t>(comment.size()));
+    out += comment;
     std::ofstream(path, std::ios::binary) << out;
 }

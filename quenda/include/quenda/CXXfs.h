@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "quenda/FileLimits.h"
+
 class CXFsf;
 namespace quenda {
-class ZipDirectory;
+class Archive;
 }
 
 // File handle of CXXfs; 0 is the invalid file.
@@ -18,6 +20,8 @@ using XFILE = uint32_t;
 // real file system. Names may use backslashes; they are separators here too.
 // A name that misses in its exact letter case finds the file that matches it
 // in another case, folder by folder, with one warning per file.
+// Every read names the most it may take: a larger file is refused from its
+// size on disk or the size its archive declares, before memory is taken.
 class CXXfs {
 public:
     explicit CXXfs(CXFsf* cache);
@@ -26,20 +30,28 @@ public:
     CXXfs& operator=(const CXXfs&) = delete;
 
     // Mounts the archive; false (with one line on stderr saying what is
-    // wrong with it) when it cannot.
+    // wrong with it) when it cannot. The archive mounted already, unchanged
+    // on disk, is kept as it is: its directory is not read again.
     bool OpenMasterFile(const char* name);
+    // Mounts an archive another CXXfs opened (MasterFile), without reading it
+    // again; null unmounts.
+    bool OpenMasterFile(std::shared_ptr<const quenda::Archive> archive);
+    // The archive mounted, to hand to another CXXfs; null for none.
+    std::shared_ptr<const quenda::Archive> MasterFile() const { return master_; }
     // Looks in the archive first, then in the real file system. A missing
-    // file opens as the invalid file 0: its size is 0 and reads return nothing.
-    XFILE OpenFile(const char* name);
+    // file, or one larger than `limit`, opens as the invalid file 0: its size
+    // is 0 and reads return nothing.
+    XFILE OpenFile(const char* name, const quenda::FileLimit& limit);
     uint32_t GetFileSize(XFILE file) const;
     // Reads up to `size` bytes at the file's position; returns the count read.
     uint32_t ReadFile(XFILE file, void* buffer, uint32_t size);
     void CloseFile(XFILE file);
 
-    // The whole file in one call; false when it is missing or damaged, with
-    // the reason in LastError. An entry of the archive that is damaged is
-    // never replaced by a file of the same name on disk.
-    bool LoadFile(const char* name, std::vector<uint8_t>& out);
+    // The whole file in one call; false when it is missing, damaged or
+    // larger than `limit`, with the reason in LastError. An entry of the
+    // archive that is damaged is never replaced by a file of the same name on
+    // disk.
+    bool LoadFile(const char* name, std::vector<uint8_t>& out, const quenda::FileLimit& limit);
     // Why the last LoadFile failed, as the end of a message line.
     const std::string& LastError() const { return lastError_; }
     // True when the file is there, in the archive or on disk.
@@ -47,7 +59,7 @@ public:
     // The names of the files in a folder, from the archive and the disk.
     std::vector<std::string> ListFolder(const char* folder) const;
 
-    bool HasMasterFile() const { return !master_.empty(); }
+    bool HasMasterFile() const { return master_ != nullptr; }
 
     // Confines the files read from disk, the packed file included, to
     // `folder` (a show's folder) and what lies below it, after symbolic
@@ -63,6 +75,10 @@ public:
 
     // Backslashes become slashes.
     static std::string NormalizePath(const char* name);
+    // A whole file of the disk, not looked for in an archive nor confined;
+    // the reason in `error` when it is not read.
+    static quenda::ReadResult LoadDiskFile(const char* path, std::vector<uint8_t>& out, const quenda::FileLimit& limit,
+                             std::string& error);
 
 private:
     struct OpenedFile {
@@ -76,18 +92,15 @@ private:
         std::string name;  // as the archive or the disk spells it
     };
     Found find(const std::string& path);
-    bool readFromArchive(const std::string& inner, std::vector<uint8_t>& out);
-    static bool readFromDisk(const std::string& path, std::vector<uint8_t>& out);
-    void unmount();
+    bool readFromArchive(const std::string& inner, std::vector<uint8_t>& out, const quenda::FileLimit& limit);
+    bool readFromDisk(const std::string& path, std::vector<uint8_t>& out, const quenda::FileLimit& limit);
     // The real path of a name on disk (a missing one taken apart as written);
     // true when it lies outside the root.
     bool outside(const std::string& path, std::string& real) const;
     std::string outsideReason() const;
 
     CXFsf* cache_;
-    std::string master_;      // the archive's real path
-    std::string masterName_;  // as the show names it, for messages
-    std::unique_ptr<quenda::ZipDirectory> directory_;
+    std::shared_ptr<const quenda::Archive> master_;
     std::vector<OpenedFile> files_;  // handle h is files_[h - 1]
     std::set<std::string> warned_;   // names already reported in another case
     std::string lastError_;

@@ -55,7 +55,7 @@ public:
     Assimp::IOStream* Open(const char* path, const char* mode) override {
         if (std::strchr(mode, 'w')) return nullptr;
         std::vector<uint8_t> data;
-        if (!files_.LoadFile(path, data)) return nullptr;
+        if (!files_.LoadFile(path, data, kModelLimit)) return nullptr;
         return new MemoryStream(std::move(data));
     }
     void Close(Assimp::IOStream* stream) override { delete stream; }
@@ -391,7 +391,7 @@ std::unique_ptr<Object3D> loadObjectFile(CXXfs& files, const std::string& name, 
                                          std::string& error) {
     const std::string path = CXXfs::NormalizePath(name.c_str());
     std::vector<uint8_t> bytes;
-    if (!files.LoadFile(path.c_str(), bytes)) {
+    if (!files.LoadFile(path.c_str(), bytes, kModelLimit)) {
         error = files.LastError();
         return nullptr;
     }

@@ -84,7 +84,7 @@ std::map<std::string, std::string> readSkinFile(CXXfs& files, const std::string&
         }
     }
     std::vector<uint8_t> bytes;
-    if (skin.empty() || !files.LoadFile(skin.c_str(), bytes)) return textures;
+    if (skin.empty() || !files.LoadFile(skin.c_str(), bytes, kSkinLimit)) return textures;
     const std::string text(bytes.begin(), bytes.end());
     size_t start = 0;
     while (start < text.size()) {

@@ -125,7 +125,7 @@ uint32_t TextureStore::loadFromMemory(const std::vector<uint8_t>& bytes, const s
 
 uint32_t TextureStore::loadFile(CXXfs& files, const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (!files.LoadFile(path.c_str(), bytes)) {
+    if (!files.LoadFile(path.c_str(), bytes, kImageLimit)) {
         quenda::reportf("TEXTURE", "cannot load \"%s\": %s", path.c_str(), files.LastError().c_str());
         return 0;
     }

@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include "Audio.h"
+#include "Files.h"
 #include "ScriptTest.h"
 #include "quenda/Seams.h"
 #include "resources/XResourceManagerClass.h"
@@ -91,13 +92,15 @@ TEST_F(SoundTrackTest, AModuleLoadsAsModuleMusicAnythingElseIsReadAgainAsAStream
     }
 }
 
-TEST_F(SoundTrackTest, AFileThatIsMissingOrNoMusicIsToldAndTheShowPlaysSilent) {
+TEST_F(SoundTrackTest, AFileThatIsMissingTooLargeOrNoMusicIsToldAndTheShowPlaysSilent) {
     const std::string notes = "These are notes, not music.\n", empty;
+    sparseFile(dir.file("music/huge.wav"), 300u << 20);
     const struct {
         const char* file;
         const std::string* bytes;
         std::string told;
-    } cases[] = {{"gone.ogg", nullptr, "the file does not exist"},
+    } cases[] = {{"gone.ogg", nullptr, "the file is missing"},
+                 {"huge.wav", nullptr, "it is 300 MB, more than the 256 MB a music file may be"},
                  {"notes.txt", &notes, "neither a module nor a sound file"},
                  {"empty.xm", &empty, "neither a module nor a sound file"}};
     quenda::seams::enableTrace(true);
