@@ -1,20 +1,20 @@
 #include "scene/TextureStore.h"
 
 #include <SDL2/SDL.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 
+#include "images/ImageDecoder.h"
 #include "quenda/Report.h"
 
 namespace quenda {
 
 namespace {
 
-// Images are decoded up to this many pixels (16384x16384, 1 GB decoded);
-// larger ones are refused unread.
+// Images are read up to this many pixels (16384x16384); larger ones are
+// refused unread.
 const uint64_t kMaxDecodedPixels = 1ull << 28;
 // The most pixels a byte of an image file can hold: well above what the
 // best compression of a single colour reaches (about 1400 in a GIF, 350 in
@@ -22,36 +22,6 @@ const uint64_t kMaxDecodedPixels = 1ull << 28;
 // gigabytes. Small images pass whatever their size.
 const uint64_t kPixelsPerByte = 4096;
 const uint64_t kFreePixels = 1u << 20;
-
-// The size `side` becomes when shrunk by `factor`, partial blocks included.
-int shrunk(int side, int factor) { return (side + factor - 1) / factor; }
-
-// The average of each factor x factor block (fewer at the right and bottom edges).
-std::vector<uint8_t> shrink(const uint8_t* rgba, int w, int h, int factor) {
-    const int sw = shrunk(w, factor), sh = shrunk(h, factor);
-    std::vector<uint8_t> out(static_cast<size_t>(sw) * sh * 4);
-    std::vector<uint32_t> sums(static_cast<size_t>(sw) * 4);
-    for (int by = 0; by < sh; ++by) {
-        std::fill(sums.begin(), sums.end(), 0u);
-        const int y0 = by * factor, y1 = std::min(h, y0 + factor);
-        for (int y = y0; y < y1; ++y) {
-            const uint8_t* row = rgba + static_cast<size_t>(y) * w * 4;
-            for (int x = 0; x < w; ++x) {
-                uint32_t* sum = &sums[static_cast<size_t>(x / factor) * 4];
-                for (int c = 0; c < 4; ++c) sum[c] += row[x * 4 + c];
-            }
-        }
-        for (int bx = 0; bx < sw; ++bx) {
-            const int cols = std::min(w, (bx + 1) * factor) - bx * factor;
-            const uint32_t count = static_cast<uint32_t>(cols * (y1 - y0));
-            for (int c = 0; c < 4; ++c) {
-                out[(static_cast<size_t>(by) * sw + bx) * 4 + c] =
-                    static_cast<uint8_t>((sums[static_cast<size_t>(bx) * 4 + c] + count / 2) / count);
-            }
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -71,55 +41,56 @@ Texture::~Texture() {
     if (id) glDeleteTextures(1, &id);
 }
 
+int TextureStore::shrinkFactor(int w, int h, size_t fileSize, std::string& why) {
+    const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    if (pixels > kMaxDecodedPixels) {
+        why = "it is " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than the " +
+              std::to_string(kMaxDecodedPixels) + " an image may have";
+        return 0;
+    }
+    if (pixels > kPixelsPerByte * fileSize + kFreePixels) {
+        why = "it claims " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than a file of " +
+              std::to_string(fileSize) + " bytes holds";
+        return 0;
+    }
+    // Larger images are drawn shrunk by a whole factor, small enough for the
+    // pixel budget and the driver.
+    const int side = maxSide();
+    int factor = 1;
+    const auto shrunk = [&factor](int length) { return ImageShrinker::shrunk(length, factor); };
+    while (static_cast<uint64_t>(shrunk(w)) * static_cast<uint64_t>(shrunk(h)) > kPixelBudget || shrunk(w) > side ||
+           shrunk(h) > side) {
+        ++factor;
+    }
+    return factor;
+}
+
 uint32_t TextureStore::loadFromMemory(const std::vector<uint8_t>& bytes, const std::string& name) {
     if (bytes.empty()) {
         quenda::reportf("TEXTURE", "cannot load \"%s\": the file is empty", name.c_str());
         return 0;
     }
-    if (bytes.size() > static_cast<size_t>(INT_MAX)) {
-        quenda::reportf("TEXTURE", "cannot load \"%s\": the file is larger than 2 GB", name.c_str());
+    int width = 0, height = 0, factor = 1;
+    const ShrinkFactor factorFor = [&](int w, int h, std::string& why) {
+        width = w;
+        height = h;
+        factor = shrinkFactor(w, h, bytes.size(), why);
+        return factor;
+    };
+    DecodedImage image;
+    std::string error;
+    if (!ImageDecoder::decode(bytes.data(), bytes.size(), factorFor, image, error)) {
+        quenda::reportf("TEXTURE", "cannot load \"%s\": %s", name.c_str(), error.c_str());
         return 0;
-    }
-    int w = 0, h = 0, channels = 0;
-    const int length = static_cast<int>(bytes.size());
-    if (stbi_info_from_memory(bytes.data(), length, &w, &h, &channels)) {
-        const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
-        if (pixels > kMaxDecodedPixels) {
-            quenda::reportf("TEXTURE", "cannot load \"%s\": it is %dx%d pixels, more than the %llu an image may have",
-                            name.c_str(), w, h, static_cast<unsigned long long>(kMaxDecodedPixels));
-            return 0;
-        }
-        if (pixels > kPixelsPerByte * bytes.size() + kFreePixels) {
-            quenda::reportf("TEXTURE",
-                            "cannot load \"%s\": it claims %dx%d pixels, more than a file of %zu bytes holds",
-                            name.c_str(), w, h, bytes.size());
-            return 0;
-        }
-    }
-    stbi_uc* data = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
-    if (!data) {
-        quenda::reportf("TEXTURE", "cannot load \"%s\": %s", name.c_str(), stbi_failure_reason());
-        return 0;
-    }
-    // Larger images are drawn from a copy shrunk by a whole factor, small
-    // enough for the pixel budget and the driver.
-    const int side = maxSide();
-    int factor = 1;
-    while (static_cast<uint64_t>(shrunk(w, factor)) * static_cast<uint64_t>(shrunk(h, factor)) > kPixelBudget ||
-           shrunk(w, factor) > side || shrunk(h, factor) > side) {
-        ++factor;
     }
     auto texture = std::make_unique<Texture>();
-    texture->width = shrunk(w, factor);
-    texture->height = shrunk(h, factor);
-    if (factor == 1) {
-        texture->pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
-    } else {
-        texture->pixels = shrink(data, w, h, factor);
-        quenda::reportf("TEXTURE", "\"%s\" is %dx%d pixels, more than %s; it is drawn at %dx%d", name.c_str(), w, h,
-                        budgetText(side).c_str(), texture->width, texture->height);
+    texture->width = image.width;
+    texture->height = image.height;
+    texture->pixels = std::move(image.pixels);
+    if (factor > 1) {
+        quenda::reportf("TEXTURE", "\"%s\" is %dx%d pixels, more than %s; it is drawn at %dx%d", name.c_str(), width,
+                        height, budgetText(maxSide()).c_str(), texture->width, texture->height);
     }
-    stbi_image_free(data);
     return pool_.add(std::move(texture));
 }
 

@@ -31,8 +31,8 @@ public:
     // The limits, as a message says them.
     static std::string budgetText(int side);
 
-    // Decodes a PNG, JPEG, TGA or BMP file; 0 (with one stderr line naming
-    // the file) when it cannot.
+    // Decodes an image file, shrunk as it decodes when it is larger than the
+    // budget; 0 (with one stderr line naming the file) when it cannot.
     uint32_t loadFromMemory(const std::vector<uint8_t>& bytes, const std::string& name);
     uint32_t loadFile(CXXfs& files, const std::string& path);
     uint32_t add(std::unique_ptr<Texture> texture) { return pool_.add(std::move(texture)); }
@@ -44,6 +44,10 @@ public:
     void clear() { pool_.clear(); }
 
 private:
+    // The whole factor an image of w x h pixels in a file of `fileSize`
+    // bytes is drawn shrunk by; 0 when it is refused, with why.
+    static int shrinkFactor(int w, int h, size_t fileSize, std::string& why);
+
     HandlePool<Texture> pool_;
 };
 
