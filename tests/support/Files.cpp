@@ -68,35 +68,63 @@ std::string deflated(const std::string& content) {
     return out;
 }
 
-std::string deflatedZeros(uint64_t size, uint32_t& crc) {
-    const size_t kBlock = 1 << 20;
-    const std::string zeros(kBlock, '\0');
-    // A block flushed in full starts no back-reference before itself: the
-    // same bytes follow themselves as often as wanted.
+namespace {
+
+// `size` zero bytes (at most a block) deflated and flushed in full: a full
+// flush starts no back-reference before itself, so such pieces follow each
+// other in one stream.
+std::string flushedZeros(size_t size) {
+    const std::string zeros(size, '\0');
     z_stream z{};
     deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string block(deflateBound(&z, kBlock) + 64, '\0');
+    std::string out(deflateBound(&z, size) + 64, '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
-    z.avail_in = static_cast<uInt>(kBlock);
-    z.next_out = reinterpret_cast<Bytef*>(&block[0]);
-    z.avail_out = static_cast<uInt>(block.size());
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = static_cast<uInt>(out.size());
     deflate(&z, Z_FULL_FLUSH);
-    block.resize(block.size() - z.avail_out);
-    std::string end(64, '\0');
-    z.next_out = reinterpret_cast<Bytef*>(&end[0]);
-    z.avail_out = static_cast<uInt>(end.size());
-    deflate(&z, Z_FINISH);
-    end.resize(end.size() - z.avail_out);
+    out.resize(out.size() - z.avail_out);
     deflateEnd(&z);
+    return out;
+}
+
+}  // namespace
+
+std::string deflatedZeros(uint64_t size, uint32_t& crc) {
+    const size_t kBlock = 1 << 20;
+    const std::string block = flushedZeros(kBlock);
+    const std::string zeros(kBlock, '\0');
+    const uLong blockCrc = crc32(0, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(kBlock));
     std::string out;
     uLong sum = crc32(0, Z_NULL, 0);
-    const uLong blockCrc = crc32(0, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(kBlock));
     for (uint64_t done = 0; done + kBlock <= size; done += kBlock) {
         out += block;
         sum = crc32_combine(sum, blockCrc, static_cast<z_off_t>(kBlock));
     }
+    const size_t rest = static_cast<size_t>(size % kBlock);
+    out += flushedZeros(rest);
+    sum = crc32_combine(sum, crc32(0, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(rest)),
+                        static_cast<z_off_t>(rest));
     crc = static_cast<uint32_t>(sum);
-    return out + end;
+    // The last block: empty, final.
+    return out + std::string("\x03\x00", 2);
+}
+
+std::string blackPng(uint32_t width, uint32_t height) {
+    const auto be32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    const auto chunk = [&be32](const std::string& type, const std::string& data) {
+        const std::string body = type + data;
+        return be32(static_cast<uint32_t>(data.size())) + body + be32(crcOf(body));
+    };
+    // Each row: filter 0, then black RGB pixels; all zeros, with zlib's header and Adler-32.
+    const uint64_t bytes = static_cast<uint64_t>(height) * (1 + uint64_t{width} * 3);
+    uint32_t crc = 0;
+    const std::string stream = "\x78\x01" + deflatedZeros(bytes, crc) + be32(static_cast<uint32_t>(bytes % 65521) << 16 | 1);
+    const std::string header = be32(width) + be32(height) + std::string("\x08\x02\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", stream) + chunk("IEND", "");
 }
 
 namespace {

@@ -65,6 +65,8 @@ private:
 // The raw deflate stream of `size` zero bytes, made in a moment from one
 // compressed block repeated, and its CRC-32 in `crc`.
 std::string deflatedZeros(uint64_t size, uint32_t& crc);
+// A PNG of black RGB pixels, made in a moment at any size.
+std::string blackPng(uint32_t width, uint32_t height);
 // The raw deflate stream of `content`.
 std::string deflated(const std::string& content);
 // The CRC-32 of `data`.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +16,8 @@
 std::string programPath(const std::string& name) { return std::string(VESTARA_BIN_DIR) + "/" + name; }
 
 RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
-                               const std::string& cwd, const std::map<std::string, std::string>& env)
+                               const std::string& cwd, const std::map<std::string, std::string>& env,
+                               uint64_t memoryLimit)
     : outputDir_(std::make_unique<TempDir>()) {
     const std::string outFile = outputDir_->file("stdout");
     const std::string errFile = outputDir_->file("stderr");
@@ -29,6 +31,10 @@ RunningProgram::RunningProgram(const std::string& program, const std::vector<std
     dup2(out, 1);
     dup2(err, 2);
     if (chdir(cwd.c_str()) != 0) _exit(127);
+    if (memoryLimit != 0) {
+        const struct rlimit limit {memoryLimit, memoryLimit};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    }
     // Children built with the sanitizers get the same leak suppressions.
     setenv("LSAN_OPTIONS", (std::string("suppressions=") + leakSuppressionsFile()).c_str(), 1);
     for (const auto& kv : env) {
@@ -54,8 +60,15 @@ RunningProgram::~RunningProgram() {
     }
 }
 
-void RunningProgram::reap(int status) {
+uint64_t RunningProgram::peakBytesSoFar() const {
+    const std::string status = readFile("/proc/" + std::to_string(pid_) + "/status");
+    const size_t at = status.find("VmHWM:");
+    return at == std::string::npos ? 0 : std::strtoull(status.c_str() + at + 6, nullptr, 10) * 1024;
+}
+
+void RunningProgram::reap(int status, const rusage& usage) {
     ended_ = true;
+    result_.peakBytes = static_cast<uint64_t>(usage.ru_maxrss) * 1024;
     if (WIFEXITED(status)) result_.exitStatus = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result_.signal = WTERMSIG(status);
 }
@@ -63,7 +76,8 @@ void RunningProgram::reap(int status) {
 bool RunningProgram::running() {
     if (pid_ <= 0 || ended_) return false;
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) reap(status);
+    struct rusage usage {};
+    if (wait4(pid_, &status, WNOHANG, &usage) == pid_) reap(status, usage);
     return !ended_;
 }
 
@@ -74,8 +88,9 @@ ProcessResult RunningProgram::wait(int timeoutSeconds) {
             result_.timedOut = true;
             kill(pid_, SIGKILL);
             int status = 0;
-            waitpid(pid_, &status, 0);
-            reap(status);
+            struct rusage usage {};
+            wait4(pid_, &status, 0, &usage);
+            reap(status, usage);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -88,7 +103,7 @@ ProcessResult RunningProgram::wait(int timeoutSeconds) {
 std::string RunningProgram::errorsSoFar() const { return readFile(outputDir_->file("stderr")); }
 
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-                         const std::map<std::string, std::string>& env, int timeoutSeconds) {
-    RunningProgram running(program, args, cwd, env);
+                         const std::map<std::string, std::string>& env, int timeoutSeconds, uint64_t memoryLimit) {
+    RunningProgram running(program, args, cwd, env, memoryLimit);
     return running.wait(timeoutSeconds);
 }
