@@ -92,7 +92,12 @@ bool readZip64(const uint8_t* extra, size_t length, ZipEntry& entry, uint64_t& o
 // names in any letter case.
 std::string lowerKey(const std::string& name) {
     std::string key;
-    for (const std::string& part : pathParts(name)) key += (key.empty() ? "" : "/") + lower(part);
+    key.reserve(name.size());
+    for (char c : name) {
+        if (c == '/' && (key.empty() || key.back() == '/')) continue;
+        key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (!key.empty() && key.back() == '/') key.pop_back();
     return key;
 }
 
@@ -203,6 +208,7 @@ ZipDirectory::State ZipDirectory::read(int fd, uint64_t fileSize) {
 
 void ZipDirectory::index() {
     byName_.reserve(entries_.size());
+    byLowerName_.reserve(entries_.size());
     folders_.emplace("", std::vector<std::string>());
     for (size_t i = 0; i < entries_.size(); ++i) {
         const std::string& name = entries_[i].name;
