@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/LoadWithinMemory.h"
 #include "quenda/CXXfs.h"
 
 namespace {
@@ -43,7 +44,9 @@ bool ShowSource::open(const std::string& path, std::string& error) {
     }
     packed_ = true;
     CXXfs files(nullptr);
-    if (!files.OpenMasterFile(path_.c_str())) {
+    bool opened = false;
+    if (!loadWithinMemory(display_, [&] { opened = files.OpenMasterFile(path_.c_str()); }, error)) return false;
+    if (!opened) {
         error = display_ + ": neither a show folder nor a packed show (a zip archive)";
         return false;
     }
