@@ -78,26 +78,34 @@ bool ShowSession::openOptions(const ShowOverrides& overrides, std::string& error
 }
 
 bool ShowSession::loadScript(const std::string& bytes, std::string& error) {
+    bool loaded = false;
+    if (!loadWithinMemory(source_.displayPath(ShowSource::kScript), [&] { loaded = parseAndLoad(bytes, error); },
+                          error)) {
+        player_->getVestaraTree()->unloadShow();
+        return false;
+    }
+    return loaded;
+}
+
+bool ShowSession::parseAndLoad(const std::string& bytes, std::string& error) {
     VestaraTree* tree = player_->getVestaraTree();
     const std::string name = source_.displayPath(ShowSource::kScript);
-    const bool enough = loadWithinMemory(name, [&] {
-        auto script = std::make_unique<XmlTree>();
-        int line = 0;
-        if (!script->parse(bytes, name, error, line)) {
-            error = name + ":" + std::to_string(line) + ": error: " + error;
-            return;
-        }
-        tree->setScript(std::move(script), source_.basePath());
-        CXDebug::Catching catching;
-        try {
-            tree->processSections();
-        } catch (const UnknownFactoryKey& e) {
-            error = name + ": error: an element named \"" + e.key() + "\" is no known kind";
-        } catch (const CXDebug::Failure& failure) {
-            error = name + ": error: " + failure.what();
-        }
-    }, error);
-    if (!enough || !error.empty()) {
+    auto script = std::make_unique<XmlTree>();
+    int line = 0;
+    if (!script->parse(bytes, name, error, line)) {
+        error = name + ":" + std::to_string(line) + ": error: " + error;
+        return false;
+    }
+    tree->setScript(std::move(script), source_.basePath());
+    CXDebug::Catching catching;
+    try {
+        tree->processSections();
+    } catch (const UnknownFactoryKey& e) {
+        error = name + ": error: an element named \"" + e.key() + "\" is no known kind";
+    } catch (const CXDebug::Failure& failure) {
+        error = name + ": error: " + failure.what();
+    }
+    if (!error.empty()) {
         tree->unloadShow();
         return false;
     }

@@ -47,6 +47,7 @@ public:
 private:
     bool openOptions(const ShowOverrides& overrides, std::string& error);
     bool loadScript(const std::string& bytes, std::string& error);
+    bool parseAndLoad(const std::string& bytes, std::string& error);
 
     ShowSource source_;
     std::unique_ptr<Vestara> player_;

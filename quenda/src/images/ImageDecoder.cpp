@@ -12,13 +12,13 @@ namespace quenda {
 
 bool ImageDecoder::decode(const uint8_t* data, size_t size, const ShrinkFactor& factorFor, DecodedImage& out,
                           std::string& error) {
+    RowDecoding rows = RowDecoding::NeedsWhole;
     if (PngDecoder::isPng(data, size)) {
-        const PngDecoder::Result result = PngDecoder::decode(data, size, factorFor, out, error);
-        if (result != PngDecoder::Result::NotByRows) return result == PngDecoder::Result::Decoded;
+        rows = PngDecoder::decode(data, size, factorFor, out, error);
     } else if (JpegDecoder::isJpeg(data, size)) {
-        const JpegDecoder::Result result = JpegDecoder::decode(data, size, factorFor, out, error);
-        if (result != JpegDecoder::Result::NotByRows) return result == JpegDecoder::Result::Decoded;
+        rows = JpegDecoder::decode(data, size, factorFor, out, error);
     }
+    if (rows != RowDecoding::NeedsWhole) return rows == RowDecoding::Decoded;
     return decodeWhole(data, size, factorFor, out, error);
 }
 

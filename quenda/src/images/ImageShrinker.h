@@ -11,6 +11,13 @@ namespace quenda {
 // refuses it, with the reason in `why`.
 using ShrinkFactor = std::function<int(int width, int height, std::string& why)>;
 
+// How a decoder that reads a row at a time ended.
+enum class RowDecoding {
+    Decoded,
+    Failed,
+    NeedsWhole,  // a kind of the format whose rows do not come one by one: decode it whole
+};
+
 // An image as it is drawn: RGBA, top row first.
 struct DecodedImage {
     int width = 0;

@@ -85,7 +85,7 @@ bool JpegDecoder::isJpeg(const uint8_t* data, size_t size) {
     return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
-JpegDecoder::Result JpegDecoder::decode(const uint8_t* data, size_t size, const ShrinkFactor& factorFor,
+RowDecoding JpegDecoder::decode(const uint8_t* data, size_t size, const ShrinkFactor& factorFor,
                                         DecodedImage& out, std::string& error) {
     jpeg_decompress_struct info{};
     Errors errors;
@@ -100,24 +100,24 @@ JpegDecoder::Result JpegDecoder::decode(const uint8_t* data, size_t size, const 
     bool rgb = true;
     if (!readHeader(info, errors, data, size, rgb)) {
         error = errors.message;
-        return Result::Failed;
+        return RowDecoding::Failed;
     }
-    if (!rgb) return Result::NotByRows;
+    if (!rgb) return RowDecoding::NeedsWhole;
     const int factor = factorFor(static_cast<int>(info.image_width), static_cast<int>(info.image_height), error);
-    if (factor == 0) return Result::Failed;
+    if (factor == 0) return RowDecoding::Failed;
     const int scale = decoderScale(factor);
     if (!start(info, errors, scale)) {
         error = errors.message;
-        return Result::Failed;
+        return RowDecoding::Failed;
     }
     std::vector<JSAMPLE> row(static_cast<size_t>(info.output_width) * 4);
     ImageShrinker shrinker(static_cast<int>(info.output_width), static_cast<int>(info.output_height), factor / scale);
     if (!readRows(info, errors, row.data(), shrinker)) {
         error = *errors.message ? errors.message : "the image ends early";
-        return Result::Failed;
+        return RowDecoding::Failed;
     }
     out = shrinker.take();
-    return Result::Decoded;
+    return RowDecoding::Decoded;
 }
 
 }  // namespace quenda

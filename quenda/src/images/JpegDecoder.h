@@ -13,10 +13,9 @@ namespace quenda {
 // as the rows come. Memory follows the image drawn, not the file.
 class JpegDecoder {
 public:
-    enum class Result { Decoded, Failed, NotByRows };
     static bool isJpeg(const uint8_t* data, size_t size);
-    // NotByRows for colour spaces the decoder does not turn into RGB (CMYK).
-    static Result decode(const uint8_t* data, size_t size, const ShrinkFactor& factorFor, DecodedImage& out,
+    // NeedsWhole for colour spaces the decoder does not turn into RGB (CMYK).
+    static RowDecoding decode(const uint8_t* data, size_t size, const ShrinkFactor& factorFor, DecodedImage& out,
                          std::string& error);
 };
 

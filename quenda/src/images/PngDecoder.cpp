@@ -62,7 +62,7 @@ bool readRows(png_structp png, png_bytep row, png_uint_32 height, ImageShrinker&
 
 bool PngDecoder::isPng(const uint8_t* data, size_t size) { return size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
 
-PngDecoder::Result PngDecoder::decode(const uint8_t* data, size_t size, const ShrinkFactor& factorFor,
+RowDecoding PngDecoder::decode(const uint8_t* data, size_t size, const ShrinkFactor& factorFor,
                                       DecodedImage& out, std::string& error) {
     Reading reading{data, size};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, onError, onWarning);
@@ -80,23 +80,23 @@ PngDecoder::Result PngDecoder::decode(const uint8_t* data, size_t size, const Sh
     bool interlaced = false;
     if (!readHeader(png, info, width, height, interlaced)) {
         error = reading.error;
-        return Result::Failed;
+        return RowDecoding::Failed;
     }
-    if (interlaced) return Result::NotByRows;
+    if (interlaced) return RowDecoding::NeedsWhole;
     const int factor = factorFor(static_cast<int>(width), static_cast<int>(height), error);
-    if (factor == 0) return Result::Failed;
+    if (factor == 0) return RowDecoding::Failed;
     if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) {
         error = "its pixels do not come out as RGBA";
-        return Result::Failed;
+        return RowDecoding::Failed;
     }
     std::vector<png_byte> row(png_get_rowbytes(png, info));
     ImageShrinker shrinker(static_cast<int>(width), static_cast<int>(height), factor);
     if (!readRows(png, row.data(), height, shrinker)) {
         error = reading.error;
-        return Result::Failed;
+        return RowDecoding::Failed;
     }
     out = shrinker.take();
-    return Result::Decoded;
+    return RowDecoding::Decoded;
 }
 
 }  // namespace quenda

@@ -13,10 +13,9 @@ namespace quenda {
 // a channel (16-bit channels keep their high byte).
 class PngDecoder {
 public:
-    enum class Result { Decoded, Failed, NotByRows };
     static bool isPng(const uint8_t* data, size_t size);
-    // NotByRows for an interlaced image, whose passes need the whole image.
-    static Result decode(const uint8_t* data, size_t size, const ShrinkFactor& factorFor, DecodedImage& out,
+    // NeedsWhole for an interlaced image, whose passes need the whole image.
+    static RowDecoding decode(const uint8_t* data, size_t size, const ShrinkFactor& factorFor, DecodedImage& out,
                          std::string& error);
 };
 
