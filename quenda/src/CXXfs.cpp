@@ -45,10 +45,16 @@ struct Disk {
     }
 };
 
-// The name of a relative path inside the archive.
-std::string innerName(const std::string& path) {
-    if (path.empty() || path[0] == '/') return std::string();
+// The name of a path inside the archive: a relative one as it is, an
+// absolute one below the show's folder `root` relative to it, as the show's
+// own names are.
+std::string innerName(const std::string& path, const std::string& root) {
+    if (path.empty()) return std::string();
     std::string inner = path;
+    if (path[0] == '/') {
+        if (root.empty() || root == "/" || path.compare(0, root.size() + 1, root + "/") != 0) return std::string();
+        inner = path.substr(root.size() + 1);
+    }
     while (inner.compare(0, 2, "./") == 0) inner.erase(0, 2);
     return inner;
 }
@@ -105,7 +111,7 @@ std::string CXXfs::outsideReason() const {
 bool CXXfs::Inside(const char* name) const {
     if (root_.empty()) return true;
     const std::string path = NormalizePath(name);
-    const std::string inner = master_ ? innerName(path) : std::string();
+    const std::string inner = master_ ? innerName(path, root_) : std::string();
     if (!inner.empty() && master_->isFile(inner)) return true;
     std::string real;
     return !outside(path, real);
@@ -152,7 +158,7 @@ bool CXXfs::OpenMasterFile(std::shared_ptr<const quenda::Archive> archive) {
 }
 
 CXXfs::Found CXXfs::find(const std::string& path) {
-    const std::string inner = master_ ? innerName(path) : std::string();
+    const std::string inner = master_ ? innerName(path, root_) : std::string();
     if (!inner.empty() && master_->isFile(inner)) return Found{Where::Archive, inner};
     // On disk the real file is read, once it is known to lie inside the root.
     const Disk disk;
@@ -169,8 +175,8 @@ CXXfs::Found CXXfs::find(const std::string& path) {
         if (!name.empty() && outside(name, real)) return Found{Where::Outside, name};
     }
     if (found.where != Where::Nowhere && warned_.insert(path).second) {
-        quenda::reportf("XFS", "\"%s\" differs in letter case from the file \"%s\"%s; using that file", path.c_str(),
-                        found.name.c_str(), found.where == Where::Archive ? " in the packed file" : "");
+        quenda::warnf("XFS", "\"%s\" differs in letter case from the file \"%s\"%s; using that file", path.c_str(),
+                      found.name.c_str(), found.where == Where::Archive ? " in the packed file" : "");
     }
     return found;
 }
@@ -184,7 +190,7 @@ std::vector<std::string> CXXfs::ListFolder(const char* folder) const {
     std::string path = NormalizePath(folder);
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     std::vector<std::string> names;
-    const std::string inner = master_ ? innerName(path) : std::string();
+    const std::string inner = master_ ? innerName(path, root_) : std::string();
     if (master_ && (!inner.empty() || path.empty())) {
         const quenda::Archive& archive = *master_;
         const std::string real = archive.isFolder(inner) ? inner : matchCase(archive, inner, false);

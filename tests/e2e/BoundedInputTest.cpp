@@ -42,7 +42,7 @@ std::string options(const std::string& packFile = "") {
            packFile + "</PackWyx></XFsf></Options>";
 }
 
-// A script whose textures are shown by a plane for a fifth of a second.
+// A script of these textures and a plane shown for a fifth of a second.
 std::string script(const std::vector<std::string>& textures, const std::string& end = "0.2") {
     std::string resources;
     for (size_t i = 0; i < textures.size(); ++i) {
@@ -51,7 +51,7 @@ std::string script(const std::vector<std::string>& textures, const std::string& 
     }
     return "<ZRK><Resources>" + resources +
            "<Plane2D><Name>p</Name><Width>16</Width><Height>16</Height><UpLeftCorner>0,0</UpLeftCorner>"
-           "<Texture>t0</Texture></Plane2D></Resources><Effects><Effect><Name>e</Name><Resource>p</Resource>"
+           "</Plane2D></Resources><Effects><Effect><Name>e</Name><Resource>p</Resource>"
            "</Effect></Effects><Layers><Layer><Intervals><Interval><Start>0</Start><End>" +
            end + "</End><Effect>e</Effect></Interval></Intervals></Layer></Layers></ZRK>";
 }
@@ -73,7 +73,7 @@ struct ProgramRun {
     std::vector<std::string> args;  // "@" stands for the show, "%" for a place to write to
     uint64_t limit;                 // of the address space
     int exitStatus;
-    const char* says;  // on stderr or stdout
+    std::string says;  // on stderr or stdout; "@" stands for the show
     // Of the peak memory; 0 where what is loaded needs more than the limit
     // (which only a bounded address space shows).
     uint64_t bound;
@@ -87,7 +87,7 @@ struct BoundedCase {
     std::vector<ProgramRun> runs;
 };
 
-const std::string kTooLargeScript = "it is 1024 MB, more than the 64 MB a document may be";
+const std::string kTooLarge = "it is 1024 MB, more than the 64 MB a document may be";
 
 std::vector<BoundedCase> cases() {
     return {
@@ -99,8 +99,10 @@ std::vector<BoundedCase> cases() {
              zip.save(d.file("show.zip"));
          },
          "show.zip",
-         {{"vestara", {"check", "@"}, 2 * kGB, 1, "show.zip:script/demo.zrk:0: error: it is 1024 MB", 300 * kMB},
-          {"vestara", {"frames", "@", "%", "0.1"}, 2 * kGB, 1, "error: it is 1024 MB, more than the 64 MB", 300 * kMB}}},
+         {{"vestara", {"check", "@"}, 2 * kGB, 1, "show.zip:script/demo.zrk:0: error: cannot be read: " + kTooLarge,
+           300 * kMB},
+          {"vestara", {"frames", "@", "%", "0.1"}, 2 * kGB, 1, "show.zip:script/demo.zrk:0: error: cannot be read: " + kTooLarge,
+           300 * kMB}}},
         {"a 1 GB entry of zeros as the options",
          [](const TempDir& d) {
              ZipWriter zip;
@@ -109,8 +111,9 @@ std::vector<BoundedCase> cases() {
              zip.save(d.file("show.zip"));
          },
          "show.zip",
-         {{"vestara", {"check", "@"}, 2 * kGB, 1, "show.zip:options.xml:0: error: it is 1024 MB", 300 * kMB},
-          {"vestara", {"frames", "@", "%", "0.1"}, 2 * kGB, 1, "options.xml: error: it is 1024 MB", 300 * kMB}}},
+         {{"vestara", {"check", "@"}, 2 * kGB, 1, "vestara: @:options.xml: cannot be read: " + kTooLarge, 300 * kMB},
+          {"vestara", {"frames", "@", "%", "0.1"}, 2 * kGB, 1, "vestara: @:options.xml: cannot be read: " + kTooLarge,
+           300 * kMB}}},
         {"a 1 GB entry of zeros as a texture, in a packed show and in a show's archive",
          [](const TempDir& d) {
              ZipWriter zip;
@@ -136,7 +139,7 @@ std::vector<BoundedCase> cases() {
          "show",
          {{"vestara", {"check", "@"}, 3 * kGB, 1, "it is 2048 MB, more than the 64 MB a document may be", 300 * kMB},
           {"vestara", {"frames", "@", "%", "0.1"}, 3 * kGB, 1, "it is 2048 MB, more than the 64 MB", 300 * kMB},
-          {"Demo", {}, 3 * kGB, 255, "script/demo.zrk: it is 2048 MB, more than the 64 MB a document may be",
+          {"Demo", {}, 3 * kGB, 255, "script/demo.zrk:0: error: it is 2048 MB, more than the 64 MB a document may be",
            300 * kMB}}},
         {"a 200 MB script",
          [](const TempDir& d) {
@@ -179,8 +182,8 @@ std::vector<BoundedCase> cases() {
          },
          "show",
          {{"Demo", {}, 2 * kGB, 1, "Vestara Error: not enough memory to load script/demo.zrk", 0},
-          {"vestara", {"check", "@"}, 2 * kGB, 1, "vestara: not enough memory to load @", 0},
-          {"vestara", {"frames", "@", "%", "0.1"}, 2 * kGB, 1, "vestara: not enough memory to load @/script/demo.zrk",
+          {"vestara", {"check", "@"}, 2 * kGB, 1, "error: not enough memory to load @/script/demo.zrk", 0},
+          {"vestara", {"frames", "@", "%", "0.1"}, 2 * kGB, 1, "error: not enough memory to load @/script/demo.zrk",
            0}}},
     };
 }

@@ -88,8 +88,8 @@ uint32_t TextureStore::loadFromMemory(const std::vector<uint8_t>& bytes, const s
     texture->height = image.height;
     texture->pixels = std::move(image.pixels);
     if (factor > 1) {
-        quenda::reportf("TEXTURE", "\"%s\" is %dx%d pixels, more than %s; it is drawn at %dx%d", name.c_str(), width,
-                        height, budgetText(maxSide()).c_str(), texture->width, texture->height);
+        quenda::warnf("TEXTURE", "\"%s\" is %dx%d pixels, more than %s; it is drawn at %dx%d", name.c_str(), width,
+                      height, budgetText(maxSide()).c_str(), texture->width, texture->height);
     }
     return pool_.add(std::move(texture));
 }

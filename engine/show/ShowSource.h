@@ -3,22 +3,20 @@
 // show's root, never from the working directory.
 #pragma once
 
-#include <memory>
 #include <string>
 
 class CXXfs;
-namespace quenda {
-class Archive;
-}
 
 class ShowSource {
 public:
     static constexpr const char* kOptions = "options.xml";
     static constexpr const char* kScript = "script/demo.zrk";
 
-    // `path`: a folder or a zip file; empty is the working directory. False,
-    // with the reason, when it is neither or lacks the show's two documents.
-    bool open(const std::string& path, std::string& error);
+    // `path`: a folder or a zip file; empty is the working directory. The
+    // engine's files are confined to the show and a packed show's archive
+    // is mounted in them, once. False, with the reason, when it is neither
+    // or lacks the show's two documents.
+    bool open(const std::string& path, CXXfs& files, std::string& error);
 
     bool packed() const { return packed_; }
     // The folder or the archive, as an absolute path.
@@ -35,15 +33,10 @@ public:
     std::string displayPath(const std::string& name) const;
 
     // A whole document of the show (kOptions, kScript) through the engine's
-    // files, which hold the archive of a packed show; false when missing or
-    // too large, with the reason in the files' LastError.
+    // files, which hold the archive of a packed show; false when missing.
     bool read(CXXfs& files, const std::string& name, std::string& bytes) const;
-    // A packed show's archive as open already, for the engine's files to
-    // mount without reading it again.
-    const std::shared_ptr<const quenda::Archive>& archive() const { return archive_; }
 
 private:
-    std::shared_ptr<const quenda::Archive> archive_;
     bool packed_ = false;
     std::string path_;
     std::string display_;
