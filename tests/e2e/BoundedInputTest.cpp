@@ -267,8 +267,9 @@ TEST(BoundedInput, ASaveUnderWatchThatDoesNotFitKeepsTheShowAndTheMemory) {
             }
             return play.errorsSoFar().find(text) != std::string::npos;
         };
-        // The first frames are drawn once the window opened.
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // Saved once the show plays and is watched, and a few frames are drawn.
+        ASSERT_TRUE(waitFor("each save is loaded again", 120)) << s.name << "\n" << play.errorsSoFar();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
         ASSERT_TRUE(play.running()) << s.name << "\n" << play.errorsSoFar();
         const uint64_t before = play.peakBytesSoFar();
         s.save(dir);
