@@ -23,6 +23,17 @@
 namespace {
 const char* const kCaption = "Vestara Error";
 const char* const kParseError = "Error: could not parse XML file";
+
+// The document `bytes`, parsed; null, with the reason at its line in
+// `problems`, when it is not well-formed.
+std::unique_ptr<XmlTree> parsed(const std::string& bytes, const std::string& name, XProblemList& problems) {
+    auto tree = std::make_unique<XmlTree>();
+    std::string error;
+    int line = 0;
+    if (tree->parse(bytes, name, error, line)) return tree;
+    problems.add(name, line, quenda::Severity::Error, error, true);
+    return nullptr;
+}
 }
 
 Vestara::Vestara(HINSTANCE instance, int showCommand, HWND parent)
@@ -47,8 +58,6 @@ std::string Vestara::readWhole(const std::string& file, const char* missing) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void Vestara::tellProblems(const XProblemList& problems) const { problems.print(stderr); }
-
 void Vestara::readOptions(const char* path) {
     const std::string name = CXXfs::NormalizePath(path);
     // The show's folder is where its options are; what it names is read from there and below only.
@@ -59,19 +68,14 @@ void Vestara::readOptions(const char* path) {
     if (parent_) options_->SetWindowHandle(parent_);
     XProblemList problems;
     const bool parsed = readOptionsDocument(bytes, name, folder, problems);
-    tellProblems(problems);
+    problems.print(stderr);
     if (!parsed) CXDebug::Fatal(kParseError, kCaption, -1);
 }
 
 bool Vestara::readOptionsDocument(const std::string& bytes, const std::string& name, const std::string& basePath,
                                   XProblemList& problems) {
-    auto tree = std::make_unique<XmlTree>();
-    std::string error;
-    int line = 0;
-    if (!tree->parse(bytes, name, error, line)) {
-        problems.add(name, line, quenda::Severity::Error, error, true);
-        return false;
-    }
+    std::unique_ptr<XmlTree> tree = parsed(bytes, name, problems);
+    if (!tree) return false;
     optionsTree_ = std::move(tree);
     {
         XScriptContext::Collect collect(problems, name, basePath);
@@ -96,7 +100,7 @@ void Vestara::loadVestaraTree(const char* path) {
     const std::string bytes = readWhole(file, "Script ZRK file doesn't exists");
     XProblemList problems;
     const bool loaded = loadScriptDocument(bytes, file, VestaraTree::basePathOf(path ? path : ""), problems);
-    tellProblems(problems);
+    problems.print(stderr);
     if (loaded) return;
     if (!tree_->stoppedBy().empty()) {
         quenda_->Debug()->ShowMessageAndExit(tree_->stoppedBy().c_str(), kCaption);
@@ -106,13 +110,8 @@ void Vestara::loadVestaraTree(const char* path) {
 
 bool Vestara::loadScriptDocument(const std::string& bytes, const std::string& name, const std::string& basePath,
                                  XProblemList& problems) {
-    auto script = std::make_unique<XmlTree>();
-    std::string error;
-    int line = 0;
-    if (!script->parse(bytes, name, error, line)) {
-        problems.add(name, line, quenda::Severity::Error, error, true);
-        return false;
-    }
+    std::unique_ptr<XmlTree> script = parsed(bytes, name, problems);
+    if (!script) return false;
     tree_->setScript(std::move(script), basePath);
     {
         XScriptContext::Collect collect(problems, name, basePath);
