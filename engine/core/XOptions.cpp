@@ -58,6 +58,11 @@ void XOptions::readOptions(XmlNode* document) {
             objectSetting = std::atoi(child->findElement("Init").c_str());
         } else if (name == "XOctreeAABB") {
             octreeSetting = std::atoi(child->findElement("Init").c_str());
+        } else if (name == "Music") {
+            musicTempo.bpm = static_cast<float>(XUtil::readNumber(child->findElement("BPM")));
+            musicTempo.firstBeat = static_cast<float>(XUtil::readNumber(child->findElement("FirstBeat")));
+            musicTempo.rowsPerBeat = std::atoi(child->findElement("RowsPerBeat").c_str());
+            musicTempo.rowsPerBar = std::atoi(child->findElement("RowsPerBar").c_str());
         }
     }
 }
@@ -136,6 +141,20 @@ void XOptions::saveXML(std::ostream& os) const {
     end();
     line(1) << "</XOctreeAABB>";
     end();
+    if (musicTempo.given()) {
+        line(1) << "<Music>";
+        end();
+        line(2) << "<BPM>" << musicTempo.bpm << "</BPM>";
+        end();
+        line(2) << "<FirstBeat>" << musicTempo.firstBeat << "</FirstBeat>";
+        end();
+        line(2) << "<RowsPerBeat>" << musicTempo.rowsPerBeat << "</RowsPerBeat>";
+        end();
+        line(2) << "<RowsPerBar>" << musicTempo.rowsPerBar << "</RowsPerBar>";
+        end();
+        line(1) << "</Music>";
+        end();
+    }
     line(0) << "</Options>";
     end();
 }

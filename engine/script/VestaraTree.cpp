@@ -10,6 +10,8 @@
 #include "core/MergeFreedBlocks.h"
 #include "modifiers/BaseModifier.h"
 #include "modifiers/ModifierFactory.h"
+#include "music/XMusicCurve.h"
+#include "music/XMusicValues.h"
 #include "quenda/Quenda.h"
 #include "quenda/Report.h"
 #include "quenda/Ticks.h"
@@ -59,7 +61,8 @@ VestaraTree::VestaraTree()
       layers_(std::make_unique<XLayerManager>()),
       curves_(&XCurveManager::Instance()),
       effects_(&XEffectManager::Instance()),
-      constants_(&XConstantsManager::Instance()) {}
+      constants_(&XConstantsManager::Instance()),
+      music_(std::make_shared<XMusicValues>()) {}
 
 VestaraTree::~VestaraTree() = default;
 
@@ -130,6 +133,7 @@ void VestaraTree::unloadShow() {
     curves_->freeCurves();
     constants_->unLoadConstants();
     soundTrack_ = nullptr;
+    music_->setSoundTrack(nullptr);
     loadingTexture_ = nullptr;
     script_.reset();
 }
@@ -205,6 +209,7 @@ void VestaraTree::processResourceTree() {
 }
 
 void VestaraTree::processCurvesTree() {
+    music_->setSoundTrack(soundTrack_);
     XmlNode* curves = section("Curves");
     if (!curves) return;
     curves_->reserve(curves->getChildren().size());
@@ -236,6 +241,9 @@ void VestaraTree::processCurvesTree() {
                 }
             }
             curves_->addCurve(cosinus);
+        } else if (XMusicCurve* music = XMusicCurve::create(child->getName())) {
+            music->loadXMLNode(child, music_);
+            curves_->addCurve(music);
         }
     }
 }

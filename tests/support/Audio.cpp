@@ -116,7 +116,8 @@ std::string clickTrack(double bpm, double firstBeat, double seconds) {
     for (int k = 0; firstBeat + k * 60.0 / bpm < seconds; ++k) {
         const size_t at = framesIn(firstBeat + k * 60.0 / bpm);
         for (size_t i = 0; i < 441 && at + i < samples.size(); ++i) {
-            samples[at + i] = static_cast<float>(0.8 * std::sin(2 * M_PI * 1000.0 * i / kRate) * std::exp(-static_cast<double>(i) / 80.0));
+            const double x = static_cast<double>(i);
+            samples[at + i] = static_cast<float>(0.8 * std::sin(2 * M_PI * 1000.0 * x / kRate) * std::exp(-x / 80.0));
         }
     }
     return writeSound(SF_FORMAT_WAV, kRate, 1, samples);

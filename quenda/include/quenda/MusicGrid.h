@@ -41,6 +41,7 @@ public:
     // Building a module's grid: the rows in the order they play, each
     // starting after the one before, then the notes, then finish.
     void setRowsPerBeat(int rowsPerBeat, int rowsPerBar);
+    void setChannels(int channels);
     void addRow(const MusicRow& row);
     // A note on `channel` (0 is the first) at `time`, in time order per channel.
     void addNote(int channel, double time);

@@ -77,6 +77,7 @@ bool ModuleGrid::read(const void* data, size_t size, MusicGrid& grid, std::strin
     storedRowsPerBeat(data, size, rowsPerBeat, rowsPerBar);
     grid.setRowsPerBeat(rowsPerBeat, rowsPerBar);
     const int32_t channels = openmpt_module_get_num_channels(lead.get());
+    grid.setChannels(channels);
 
     float scratch[kStep];
     uint64_t frames = 0;

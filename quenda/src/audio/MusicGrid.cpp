@@ -27,7 +27,7 @@ MusicGrid MusicGrid::steady(Source source, double bpm, double firstBeat, double 
     grid.rows_.reserve(static_cast<size_t>(count));
     for (int64_t j = 0; j < count; ++j) {
         const int64_t fromBeat = j - firstBeatRow;
-        const double time = start + static_cast<double>(j) * row;
+        const double time = first + static_cast<double>(fromBeat) * row;
         const int32_t inBar =
             static_cast<int32_t>(((fromBeat % grid.rowsPerBar_) + grid.rowsPerBar_) % grid.rowsPerBar_);
         grid.rows_.push_back({time, -1, -1, inBar});
@@ -44,6 +44,10 @@ MusicGrid MusicGrid::steady(Source source, double bpm, double firstBeat, double 
 void MusicGrid::setRowsPerBeat(int rowsPerBeat, int rowsPerBar) {
     rowsPerBeat_ = rowsPerBeat > 0 ? rowsPerBeat : kRowsPerBeat;
     rowsPerBar_ = rowsPerBar > 0 ? rowsPerBar : std::max(rowsPerBeat_, kRowsPerBar / kRowsPerBeat * rowsPerBeat_);
+}
+
+void MusicGrid::setChannels(int channels) {
+    if (channels > static_cast<int>(notes_.size())) notes_.resize(static_cast<size_t>(channels));
 }
 
 void MusicGrid::addRow(const MusicRow& row) {
@@ -79,12 +83,15 @@ void MusicGrid::finish(Source source, double length) {
                              : 60.0 / beatAfter_;
 }
 
+// A time within a nanosecond of a mark is at the mark: a mark computed as a
+// sum may land a rounding error after the time written for it.
 double MusicGrid::position(const std::vector<double>& times, double before, double after, double t) {
+    constexpr double kSame = 1e-9;
     if (times.empty()) return 0.0;
-    if (t < times.front()) return (t - times.front()) / before;
-    const size_t i = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin()) - 1;
+    if (t + kSame < times.front()) return (t - times.front()) / before;
+    const size_t i = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), t + kSame) - times.begin()) - 1;
     const double span = i + 1 < times.size() ? times[i + 1] - times[i] : after;
-    return static_cast<double>(i) + (t - times[i]) / span;
+    return static_cast<double>(i) + std::max(0.0, t - times[i]) / span;
 }
 
 double MusicGrid::timeAt(const std::vector<double>& times, double before, double after, double position) {
