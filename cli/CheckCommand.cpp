@@ -7,11 +7,14 @@
 #include <set>
 #include <vector>
 
+#include "GridReport.h"
 #include "ShowSource.h"
 #include "core/Vestara.h"
 #include "core/XFactory.h"
 #include "core/XOptions.h"
 #include "modifiers/ModifierFactory.h"
+#include "music/XMusicCurve.h"
+#include "music/XMusicValues.h"
 #include "quenda/Quenda.h"
 #include "quenda/Report.h"
 #include "resources/ResourceFactory.h"
@@ -141,8 +144,9 @@ private:
     void readCurves() {
         XmlNode* curves = section("Curves");
         if (!curves) return;
+        const std::set<std::string> music = keysOf(MusicCurveFactory::Instance().RegisteredIds());
         for (const XmlNode* c : curves->getChildren()) {
-            if (c->getName() != "XWave" && c->getName() != "XCosinus") {
+            if (c->getName() != "XWave" && c->getName() != "XCosinus" && !music.count(c->getName())) {
                 problems_.add(c, false, "unknown curve kind <" + c->getName() + "> is left out");
                 continue;
             }
@@ -302,7 +306,7 @@ private:
 
 }  // namespace
 
-int runCheck(const std::string& show) {
+int runCheck(const std::string& show, bool grid) {
     // No sound: checking plays nothing.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ShowSource source;
@@ -344,6 +348,7 @@ int runCheck(const std::string& show) {
 
     // The script: what it says, then what loading it finds.
     auto script = std::make_unique<XmlTree>();
+    std::string gridText;
     if (!source.read(*quenda.Xfs(), ShowSource::kScript, bytes)) {
         scriptProblems.addAt(0, true, "cannot be read");
     } else if (!script->parse(bytes, scriptName, error, line)) {
@@ -361,6 +366,10 @@ int runCheck(const std::string& show) {
         } catch (const CXDebug::Failure& failure) {
             scriptProblems.add(XScriptContext::current(), true, failure.what());
         }
+        if (grid) {
+            Listening listening(scriptProblems, source.basePath());
+            gridText = gridReport(tree->getMusic());
+        }
         tree->unloadShow();
     }
 
@@ -370,5 +379,6 @@ int runCheck(const std::string& show) {
     const int warnings = optionsProblems.warnings() + scriptProblems.warnings();
     std::printf("%s: %d error%s, %d warning%s\n", source.displayName().c_str(), errors, errors == 1 ? "" : "s",
                 warnings, warnings == 1 ? "" : "s");
+    std::fputs(gridText.c_str(), stdout);
     return errors > 0 ? 1 : 0;
 }

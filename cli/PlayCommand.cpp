@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "SyncSession.h"
 #include "core/Vestara.h"
 #include "quenda/Quenda.h"
 #include "quenda/Ticks.h"
@@ -62,7 +63,15 @@ ShowPlayer::ShowPlayer(ShowSession& session, const PlayOptions& options)
     : session_(session),
       options_(options),
       clock_(options.noMusic ? nullptr : session.music(), session.end()),
-      end_(session.end()) {}
+      end_(session.end()) {
+    if (!options.syncHost.empty()) {
+        const std::string script = session.source().packed() ? "" : session.source().path() + "/" + ShowSource::kScript;
+        sync_ = std::make_unique<SyncSession>(options.syncHost, options.syncPort, *session.player().getVestaraTree(),
+                                              clock_, script);
+    }
+}
+
+ShowPlayer::~ShowPlayer() = default;
 
 void ShowPlayer::keys() {
     CQuenda* quenda = session_.player().getQuenda();
@@ -114,6 +123,7 @@ void ShowPlayer::reload() {
     shown_.clear();  // the problem or the end may have changed
     end_ = session_.end();
     clock_.attach(options_.noMusic ? nullptr : session_.music(), end_);
+    if (sync_) sync_->tracksChanged();
 }
 
 void ShowPlayer::updateTitle(float time) {
@@ -154,13 +164,18 @@ void ShowPlayer::run() {
             t = clock_.now();
         }
         if (!(t < end_)) {
-            if (!options_.watch) break;
-            // Watching, the show waits at its end for the next change.
+            if (!options_.watch && !sync_) break;
+            // Watching or keyed from an editor, the show waits at its end.
             if (!clock_.paused()) {
                 clock_.pause();
                 clock_.jumpTo(end_);
             }
             t = end_;
+        }
+        if (sync_) {
+            // The editor may move the show.
+            sync_->frame(t);
+            t = std::min(clock_.now(), end_);
         }
         session_.player().drawFrame(t);
         if (options_.watch) updateTitle(t);

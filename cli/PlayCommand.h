@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ShowSession.h"
@@ -18,11 +19,17 @@ struct PlayOptions {
     bool noMusic = false;
     // The program that checks a changed show before it is loaded (vestara).
     std::string checker;
+    // With syncHost set, keyed from the sync editor there.
+    std::string syncHost;
+    uint16_t syncPort = 0;
 };
+
+class SyncSession;
 
 class ShowPlayer {
 public:
     ShowPlayer(ShowSession& session, const PlayOptions& options);
+    ~ShowPlayer();
 
     // Plays until Escape, the window closing, or (not watching) the end.
     void run();
@@ -45,6 +52,7 @@ private:
     std::string problem_;  // why the last save was not loaded
     std::string title_;
     std::string shown_;  // time, end and pause as the title shows them
+    std::unique_ptr<SyncSession> sync_;
 };
 
 // Runs the command; the exit status.

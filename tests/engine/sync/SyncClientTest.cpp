@@ -1,12 +1,7 @@
 // The show's side of the sync-tracker protocol against a small fake editor
 // on 127.0.0.1: the greeting, the track requests, keys, seeks, pauses, saves,
 // and a connection that breaks and comes back.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -14,76 +9,17 @@
 #include <functional>
 #include <thread>
 
+#include "FakeSyncEditor.h"
 #include "music/XTrackCurve.h"
 #include "quenda/Report.h"
 #include "sync/XSyncClient.h"
 
 namespace {
 
-// An editor that listens on an ephemeral port and speaks when told to.
-class FakeEditor {
-public:
-    FakeEditor() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 4);
-        socklen_t size = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-    }
-    ~FakeEditor() {
-        hangUp();
-        ::close(listener_);
-    }
-    uint16_t port() const { return port_; }
-    bool accepted() {
-        if (peer_ >= 0) return true;
-        pollfd p{listener_, POLLIN, 0};
-        if (::poll(&p, 1, 0) == 1) peer_ = ::accept(listener_, nullptr, nullptr);
-        return peer_ >= 0;
-    }
-    void hangUp() {
-        if (peer_ >= 0) ::close(peer_);
-        peer_ = -1;
-        received_.clear();
-    }
-    void send(const std::string& bytes) {
-        ASSERT_EQ(::send(peer_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
-    }
-    // What the show has sent so far that was not taken yet.
-    std::string& received() {
-        char buffer[4096];
-        pollfd p{peer_, POLLIN, 0};
-        while (peer_ >= 0 && ::poll(&p, 1, 0) == 1) {
-            const ssize_t n = ::recv(peer_, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            received_.append(buffer, static_cast<size_t>(n));
-        }
-        return received_;
-    }
-    // Takes `bytes` from the front of what was received, if they are there.
-    bool take(const std::string& bytes) {
-        if (received().compare(0, bytes.size(), bytes) != 0) return false;
-        received_.erase(0, bytes.size());
-        return true;
-    }
-
-private:
-    int listener_ = -1;
-    int peer_ = -1;
-    uint16_t port_ = 0;
-    std::string received_;
-};
-
-std::string u32(uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-std::string getTrack(const std::string& name) { return std::string(1, '\2') + u32(uint32_t(name.size())) + name; }
+std::string u32(uint32_t v) { return FakeEditor::u32(v); }
+std::string getTrack(const std::string& name) { return FakeEditor::getTrack(name); }
 std::string setKey(uint32_t track, uint32_t row, float value, uint8_t type) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return std::string(1, '\0') + u32(track) + u32(row) + u32(bits) + std::string(1, char(type));
+    return FakeEditor::setKey(track, row, value, type);
 }
 
 struct Heard : XSyncListener {
