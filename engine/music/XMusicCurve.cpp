@@ -13,9 +13,11 @@ XMusicCurve* XMusicCurve::create(const std::string& kind) {
     return MusicCurveFactory::Instance().CreateObject(kind);
 }
 
+// The grid is found now, while the show loads, not in its first frame.
 void XMusicCurve::loadXMLNode(XmlNode* node, std::shared_ptr<XMusicValues> music) {
     music_ = std::move(music);
     setName(node->findElement("Name"));
+    music_->grid();
     readSettings(node);
 }
 
