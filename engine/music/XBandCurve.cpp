@@ -13,7 +13,8 @@ namespace {
 const bool registered = MusicCurveFactory::Instance().Register("band", createProduct<XMusicCurve, XBandCurve>);
 
 float numberOr(const std::string& text, float otherwise) {
-    return text.empty() ? otherwise : static_cast<float>(XUtil::readNumber(text));
+    const float value = text.empty() ? otherwise : static_cast<float>(XUtil::readNumber(text));
+    return std::isfinite(value) ? value : otherwise;
 }
 }  // namespace
 

@@ -20,6 +20,7 @@ void XNoteCurve::readSettings(XmlNode* node) {
     channel_ = channel.empty() ? 1 : std::atoi(channel.c_str());
     const std::string halfLife = node->findElement("HalfLife");
     halfLife_ = halfLife.empty() ? kHalfLife : static_cast<float>(XUtil::readNumber(halfLife));
+    if (!std::isfinite(halfLife_)) halfLife_ = kHalfLife;
     const MusicGrid& grid = music().grid();
     if (grid.source() != MusicGrid::MODULE) {
         quenda::reportf("SCRIPT", "note curve \"%s\": the music is no module, so no channel plays notes",

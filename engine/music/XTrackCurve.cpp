@@ -85,8 +85,13 @@ void XTrackCurve::readSettings(XmlNode* node) {
             continue;
         }
         const int interpolation = std::atoi(key->findElement("Interpolation").c_str());
-        setKey(static_cast<uint32_t>(row), static_cast<float>(XUtil::readNumber(key->findElement("Value"))),
-               static_cast<uint8_t>(std::clamp(interpolation, 0, 255)));
+        const float value = static_cast<float>(XUtil::readNumber(key->findElement("Value")));
+        if (!std::isfinite(value)) {
+            quenda::reportf("SCRIPT", "track \"%s\": the key at row %lld has no finite value; the key is left out",
+                            getName().c_str(), row);
+            continue;
+        }
+        setKey(static_cast<uint32_t>(row), value, static_cast<uint8_t>(std::clamp(interpolation, 0, 255)));
     }
 }
 

@@ -8,6 +8,12 @@ namespace {
 // A pace of zero or less would divide by it.
 double paceOr(double pace, double otherwise) { return pace > 1e-9 ? pace : otherwise; }
 
+// Times beyond these are no show's: lookups stop there, so that counts of
+// rows and beats stay whole numbers a 64-bit integer holds.
+constexpr double kFarthest = 1e9;
+// Rows listed at the most; the grid goes on past them at their pace.
+constexpr int64_t kMostRows = 1 << 20;
+
 }  // namespace
 
 MusicGrid MusicGrid::steady(Source source, double bpm, double firstBeat, double length, int rowsPerBeat,
@@ -15,15 +21,16 @@ MusicGrid MusicGrid::steady(Source source, double bpm, double firstBeat, double 
     MusicGrid grid;
     grid.source_ = source;
     grid.setRowsPerBeat(rowsPerBeat, rowsPerBar);
-    grid.bpm_ = bpm > 0 && std::isfinite(bpm) ? bpm : 120.0;
-    grid.length_ = std::max(0.0, length);
+    grid.bpm_ = bpm > 0 && std::isfinite(bpm) ? std::min(bpm, 10000.0) : 120.0;
+    grid.length_ = std::isfinite(length) ? std::clamp(length, 0.0, kFarthest) : 0.0;
     const double row = 60.0 / grid.bpm_ / grid.rowsPerBeat_;
-    const double first = std::isfinite(firstBeat) ? firstBeat : 0.0;
+    const double first = std::isfinite(firstBeat) ? std::clamp(firstBeat, -kFarthest, kFarthest) : 0.0;
     // Row 0 is the last row start at or before 0 on the beat's grid.
     const int64_t firstBeatRow = static_cast<int64_t>(std::ceil(first / row - 1e-9));
     const double start = first - static_cast<double>(firstBeatRow) * row;
-    const int64_t count =
-        std::max<int64_t>(firstBeatRow + grid.rowsPerBar_, static_cast<int64_t>((grid.length_ - start) / row) + 1);
+    const int64_t count = std::min(
+        kMostRows,
+        std::max<int64_t>(firstBeatRow + grid.rowsPerBar_, static_cast<int64_t>((grid.length_ - start) / row) + 1));
     grid.rows_.reserve(static_cast<size_t>(count));
     for (int64_t j = 0; j < count; ++j) {
         const int64_t fromBeat = j - firstBeatRow;
@@ -42,8 +49,9 @@ MusicGrid MusicGrid::steady(Source source, double bpm, double firstBeat, double 
 }
 
 void MusicGrid::setRowsPerBeat(int rowsPerBeat, int rowsPerBar) {
-    rowsPerBeat_ = rowsPerBeat > 0 ? rowsPerBeat : kRowsPerBeat;
-    rowsPerBar_ = rowsPerBar > 0 ? rowsPerBar : std::max(rowsPerBeat_, kRowsPerBar / kRowsPerBeat * rowsPerBeat_);
+    constexpr int kMost = 1 << 12;
+    rowsPerBeat_ = rowsPerBeat > 0 ? std::min(rowsPerBeat, kMost) : kRowsPerBeat;
+    rowsPerBar_ = rowsPerBar > 0 ? std::min(rowsPerBar, kMost * 16) : kRowsPerBar / kRowsPerBeat * rowsPerBeat_;
 }
 
 void MusicGrid::setChannels(int channels) {
@@ -87,7 +95,8 @@ void MusicGrid::finish(Source source, double length) {
 // sum may land a rounding error after the time written for it.
 double MusicGrid::position(const std::vector<double>& times, double before, double after, double t) {
     constexpr double kSame = 1e-9;
-    if (times.empty()) return 0.0;
+    if (times.empty() || std::isnan(t)) return 0.0;
+    t = std::clamp(t, -kFarthest, kFarthest);
     if (t + kSame < times.front()) return (t - times.front()) / before;
     const size_t i = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), t + kSame) - times.begin()) - 1;
     const double span = i + 1 < times.size() ? times[i + 1] - times[i] : after;
@@ -95,7 +104,7 @@ double MusicGrid::position(const std::vector<double>& times, double before, doub
 }
 
 double MusicGrid::timeAt(const std::vector<double>& times, double before, double after, double position) {
-    if (times.empty()) return 0.0;
+    if (times.empty() || std::isnan(position)) return 0.0;
     if (position < 0) return times.front() + position * before;
     const double last = static_cast<double>(times.size() - 1);
     if (position >= last) return times.back() + (position - last) * after;

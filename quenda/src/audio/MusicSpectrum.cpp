@@ -79,8 +79,11 @@ MusicSpectrum::~MusicSpectrum() = default;
 
 uint32_t MusicSpectrum::rate() const { return impl_->decoder->rate(); }
 
+// A moment beyond a day either way is silence as much as any.
 int64_t MusicSpectrum::blockAt(double seconds) const {
-    return static_cast<int64_t>(std::llround(seconds * rate() / kHop));
+    constexpr double kDay = 86400;
+    return static_cast<int64_t>(
+        std::llround(std::isnan(seconds) ? 0.0 : std::clamp(seconds, -kDay, kDay) * rate() / kHop));
 }
 
 double MusicSpectrum::blockTime(int64_t block) const { return static_cast<double>(block) * kHop / rate(); }
@@ -102,6 +105,9 @@ const float* MusicSpectrum::amplitudes(int64_t block) {
 }
 
 float MusicSpectrum::bandLevel(int64_t block, double lowHz, double highHz) {
+    const double nyquist = rate() / 2.0;
+    lowHz = std::isnan(lowHz) ? 0.0 : std::clamp(lowHz, 0.0, nyquist);
+    highHz = std::isnan(highHz) ? nyquist : std::clamp(highHz, 0.0, nyquist);
     if (lowHz > highHz) std::swap(lowHz, highHz);
     const double bin = binHz();
     int64_t from = std::max<int64_t>(0, static_cast<int64_t>(std::ceil(lowHz / bin)));

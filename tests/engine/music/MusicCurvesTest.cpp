@@ -134,6 +134,28 @@ TEST_F(MusicCurvesTest, TheOptionsTempoWinsOverTheMusicsGrid) {
     tree.getMusic().setTempo(nullptr);
 }
 
+TEST_F(MusicCurvesTest, NumbersOutOfAllReasonGiveFiniteValues) {
+    XMusicTempo tempo;
+    tempo.bpm = 1e30f;
+    tempo.firstBeat = -1e30f;
+    tempo.rowsPerBeat = 2000000000;
+    tempo.rowsPerBar = 2000000000;
+    tree.getMusic().setTempo(&tempo);
+    quenda::setReportListener([](const std::string&, const std::string&) { return true; });
+    load("tone.wav", toneFile(1, 44100, 2, 440, 0.5),
+         "<beat><Name>B</Name></beat><row><Name>R</Name></row><band><Name>L</Name><Low>nan</Low><High>1e30</High>"
+         "<Smoothing>1e30</Smoothing></band><track><Name>T</Name><Key><Row>1</Row><Value>inf</Value></Key>"
+         "<Key><Row>2</Row><Value>3</Value></Key></track>");
+    quenda::setReportListener(nullptr);
+    for (const char* curve : {"B", "R", "L", "T"}) {
+        for (double t : {-1e30, -1.0, 0.0, 0.5, 1e6, 1e30, static_cast<double>(NAN)}) {
+            EXPECT_TRUE(std::isfinite(at(curve, t))) << curve << " at " << t;
+        }
+    }
+    EXPECT_EQ(at("T", 0), 3.0f) << "the key without a finite value is left out";
+    tree.getMusic().setTempo(nullptr);
+}
+
 TEST(TrackCurve, KeysEaseToTheNextAsTheirInterpolationSays) {
     XTrackCurve track;
     EXPECT_EQ(track.valueAt(5), 0.0f) << "no keys";
