@@ -65,7 +65,8 @@ ShowPlayer::ShowPlayer(ShowSession& session, const PlayOptions& options)
       clock_(options.noMusic ? nullptr : session.music(), session.end()),
       end_(session.end()) {
     if (!options.syncHost.empty()) {
-        const std::string script = session.source().packed() ? "" : session.source().path() + "/" + ShowSource::kScript;
+        const ShowSource& source = session.source();
+        const std::string script = source.packed() ? "" : source.path() + "/" + ShowSource::kScript;
         sync_ = std::make_unique<SyncSession>(options.syncHost, options.syncPort, *session.player().getVestaraTree(),
                                               clock_, script);
     }

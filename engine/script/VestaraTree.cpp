@@ -241,9 +241,9 @@ void VestaraTree::processCurvesTree() {
                 }
             }
             curves_->addCurve(cosinus);
-        } else if (XMusicCurve* music = XMusicCurve::create(child->getName())) {
+        } else if (std::unique_ptr<XMusicCurve> music{XMusicCurve::create(child->getName())}) {
             music->loadXMLNode(child, music_);
-            curves_->addCurve(music);
+            curves_->addCurve(music.release());
         }
     }
 }

@@ -259,6 +259,7 @@ bool XSyncClient::handleMessages() {
 }
 
 void XSyncClient::poll(uint32_t nowMs) {
+    lastPoll_ = nowMs;
     if (state_ == WAITING) {
         if (retrySet_ && static_cast<int32_t>(nowMs - retryAt_) < 0) return;
         connect(nowMs);
@@ -307,4 +308,5 @@ void XSyncClient::sendRow(uint32_t row) {
     if (state_ != READY) return;
     out_.push_back(SET_ROW);
     writeU32(out_, row);
+    flush(lastPoll_);
 }

@@ -46,7 +46,7 @@ public:
     // Once a frame, with the tick count: connects (a second after a fault),
     // sends what waits, and acts on what the editor sent.
     void poll(uint32_t nowMs);
-    // Tells the editor the show is at `row`.
+    // Tells the editor the show is at `row`, at once.
     void sendRow(uint32_t row);
 
     bool connected() const { return state_ == READY; }
@@ -75,6 +75,7 @@ private:
     uint32_t retryAt_ = 0;
     bool retrySet_ = false;
     uint32_t greetedAt_ = 0;
+    uint32_t lastPoll_ = 0;
     std::vector<unsigned char> in_;
     size_t inUsed_ = 0;
     std::vector<unsigned char> out_;

@@ -89,6 +89,7 @@ TEST_F(SyncPlayTest, AnEditorKeysATrackWhileTheShowPlaysAndTheSavedShowPlaysTheS
     std::vector<std::pair<float, float>> keyed;  // show time, the track's value
     std::vector<std::string> steps;
     std::string rows;
+    float rowsUntil = 0;
     int step = 0;
     play(true, [&](int, float t, float value) {
         switch (step) {
@@ -109,6 +110,7 @@ TEST_F(SyncPlayTest, AnEditorKeysATrackWhileTheShowPlaysAndTheSavedShowPlaysTheS
                 keyed.emplace_back(t, value);
                 if (t > 1.0f) {
                     rows = editor.received();
+                    rowsUntil = t;
                     editor.send(FakeEditor::setRow(40) + std::string{'\4', '\1'});
                     ++step;
                 }
@@ -128,8 +130,18 @@ TEST_F(SyncPlayTest, AnEditorKeysATrackWhileTheShowPlaysAndTheSavedShowPlaysTheS
     });
     ASSERT_EQ(step, 4);
     EXPECT_EQ(steps.size(), 5u) << "paused at the row the editor chose";
-    // It told the rows as they came while playing, each once.
-    EXPECT_NE(rows.find(FakeEditor::setRow(1) + FakeEditor::setRow(2) + FakeEditor::setRow(3)), std::string::npos);
+    // It told each row it came to as it played (a slow frame may step over
+    // one), up to the row of the frame the editor read them in.
+    ASSERT_GE(rows.size(), 5u);
+    ASSERT_EQ(rows.size() % 5, 0u);
+    int last = -1;
+    for (size_t i = 0; i < rows.size(); i += 5) {
+        ASSERT_EQ(rows[i], '\3') << "message " << i / 5;
+        const int row = static_cast<uint8_t>(rows[i + 4]);
+        EXPECT_GT(row, last) << "message " << i / 5;
+        last = row;
+    }
+    EXPECT_EQ(last, static_cast<int>(rowsUntil / 0.12f));
     // Saved into the script, the rest of it as it was.
     const std::string saved = readFile(dir.file("script/demo.zrk"));
     EXPECT_NE(saved.find("<Key><Row>32</Row><Value>1</Value><Interpolation>2</Interpolation></Key>"), std::string::npos)

@@ -13,6 +13,7 @@
 #include "music/XNoteCurve.h"
 #include "music/XTrackCurve.h"
 #include "quenda/Report.h"
+#include "resources/XSoundTrackResource.h"
 #include "values/XCurveManagerClass.h"
 
 namespace {
@@ -119,6 +120,29 @@ TEST_F(MusicCurvesTest, ValuesAreTheSameAfterASeekAsWhenPlayedOn) {
         EXPECT_NEAR(at(name, 10.0), played[name], 1e-4 + 1e-3 * std::fabs(played[name])) << name;
     }
     EXPECT_GT(played["Bass"], 0.01f);
+}
+
+// A capture renders the music offline while it draws: the values do not
+// come from what is mixed, so they stay the same.
+TEST_F(MusicCurvesTest, ValuesAreTheSameWhileTheMusicRendersOffline) {
+    load("song.xm", sampleModule(),
+         "<band><Name>Bass</Name><Low>30</Low><High>200</High><Smoothing>0.2</Smoothing></band>"
+         "<note><Name>Kick</Name><Channel>1</Channel></note><bar><Name>Bar</Name></bar>");
+    const double times[] = {0.5, 2.0, 7.7, 12.25};
+    std::vector<float> played;
+    for (double t : times) {
+        for (const char* name : {"Bass", "Kick", "Bar"}) played.push_back(at(name, t));
+    }
+    CXAudio* audio = quenda.Audio();
+    audio->SetOffline();
+    tree.getXSoundTrack()->play();
+    std::vector<float> mix(2 * 4096);
+    size_t i = 0;
+    for (double t : times) {
+        audio->Render(mix.data(), 4096);
+        at("Bass", 30.0);  // away, so that nothing kept from the first pass is read
+        for (const char* name : {"Bass", "Kick", "Bar"}) EXPECT_EQ(at(name, t), played[i++]) << name << " at " << t;
+    }
 }
 
 TEST_F(MusicCurvesTest, TheOptionsTempoWinsOverTheMusicsGrid) {
