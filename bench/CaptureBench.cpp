@@ -25,12 +25,12 @@
 
 #include "CapturePlan.h"
 #include "OfflineMusic.h"
-#include "OffscreenShow.h"
 #include "ShowCapture.h"
 #include "VideoFileEncoder.h"
 #include "core/Vestara.h"
 #include "core/XOptions.h"
 #include "quenda/Quenda.h"
+#include "show/Show.h"
 
 namespace {
 
@@ -63,28 +63,25 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--size") == 0) std::sscanf(argv[i + 1], "%dx%d", &size.width, &size.height);
     }
-    ShowSource source;
+    Show show;
     std::string error;
-    if (!source.open(std::string(VESTARA_SOURCE_DIR) + "/shows/sample", error)) {
+    if (!show.open(std::string(VESTARA_SOURCE_DIR) + "/shows/sample", size, Show::Output::Offscreen, error) ||
+        !show.load()) {
+        show.problems().print(stderr);
         std::fprintf(stderr, "capture_bench: %s\n", error.c_str());
         return 1;
     }
-    ShowSession session(source);
-    if (!openOffscreen(session, size, error)) {
-        std::fprintf(stderr, "capture_bench: %s\n", error.c_str());
-        return 1;
-    }
-    Vestara& player = session.player();
+    Vestara& player = show.player();
     CXVgs& vgs = *player.getQuenda()->Vgs();
     CapturePlan plan;
-    if (!CapturePlan::make(0, std::min<double>(seconds, session.end()), 60, 1, 1, plan, error)) {
+    if (!CapturePlan::make(0, std::min<double>(seconds, show.end()), 60, 1, 1, plan, error)) {
         std::fprintf(stderr, "capture_bench: %s\n", error.c_str());
         return 1;
     }
     CaptureFormat format;
     format.width = player.getXOptions()->width;
     format.height = player.getXOptions()->height;
-    format.audio = session.music() != nullptr;
+    format.audio = show.music() != nullptr;
     char folder[] = "/tmp/capture_bench-XXXXXX";
     if (!mkdtemp(folder)) return 1;
     const std::string file = std::string(folder) + "/show.mp4";
@@ -105,7 +102,7 @@ int main(int argc, char** argv) {
         start = Clock::now();
         cpu = cpuTime();
         VideoFileEncoder encoder(VideoFileEncoder::Container::Mp4, file, file);
-        OfflineMusic music(*player.getQuenda()->Audio(), session.music());
+        OfflineMusic music(*player.getQuenda()->Audio(), show.music());
         ShowCapture capture(player, music, plan, format);
         if (!encoder.open(format, error) ||
             capture.run(encoder, [] { return false; }, [](int64_t) {}, error) != ShowCapture::Result::Done) {

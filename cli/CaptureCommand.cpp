@@ -10,7 +10,7 @@
 #include "CaptureProgress.h"
 #include "CaptureTarget.h"
 #include "OfflineMusic.h"
-#include "OffscreenShow.h"
+#include "OpenShow.h"
 #include "PictureSequenceWriter.h"
 #include "ShowCapture.h"
 #include "VideoFileEncoder.h"
@@ -108,12 +108,10 @@ int runCapture(const CaptureOptions& options) {
     // written is told at once.
     if (!target.check(0, false, options.force, error)) return problem(error);
 
-    ShowSource source;
-    if (!source.open(options.show, error)) return problem(error);
-    ShowSession session(source);
-    if (!openOffscreen(session, options.overrides, error)) return problem(error);
+    Show show;
+    if (!openShow(show, options.show, options.overrides, Show::Output::Offscreen, true, stderr)) return 1;
 
-    const double end = session.end();
+    const double end = show.end();
     const double to = options.to < 0 ? end : options.to;
     if (options.from >= to) {
         return problem("--from " + seconds(options.from) + " is not before the show's end at " + seconds(to), 2);
@@ -122,14 +120,14 @@ int runCapture(const CaptureOptions& options) {
     if (!CapturePlan::make(options.from, to, options.fps, piece, pieces, plan, error)) {
         return problem(error, 2);
     }
-    const XOptions& showOptions = *session.player().getXOptions();
+    const XOptions& showOptions = *show.player().getXOptions();
     CaptureFormat format;
     format.width = showOptions.width;
     format.height = showOptions.height;
     format.fps = options.fps;
     format.quality = options.quality;
     format.rate = plan.rate;
-    format.audio = !options.noMusic && session.music() != nullptr;
+    format.audio = !options.noMusic && show.music() != nullptr;
 
     if (!target.check(plan.count, format.audio, options.force, error) || !target.prepare(error)) {
         return problem(error);
@@ -137,8 +135,8 @@ int runCapture(const CaptureOptions& options) {
     std::unique_ptr<FrameSink> sink = makeSink(target);
     if (!sink->open(format, error)) return problem(error);
 
-    OfflineMusic music(*session.player().getQuenda()->Audio(), session.music());
-    ShowCapture capture(session.player(), music, plan, format);
+    OfflineMusic music(*show.player().getQuenda()->Audio(), show.music());
+    ShowCapture capture(show.player(), music, plan, format);
     CaptureProgress progress(plan.count, stderr, isatty(STDERR_FILENO) != 0);
     ShowCapture::Result result;
     {

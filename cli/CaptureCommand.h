@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ShowSession.h"
+#include "show/Show.h"
 
 struct CaptureOptions {
     std::string show;

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "OffscreenShow.h"
+#include "OpenShow.h"
 #include "core/Vestara.h"
 #include "quenda/Quenda.h"
 
@@ -31,26 +31,24 @@ bool parseTime(const std::string& text, float& seconds) {
 
 }  // namespace
 
-int runFrames(const std::string& show, const std::string& prefix, const std::vector<std::string>& times) {
+int runFrames(const std::string& path, const std::string& prefix, const std::vector<std::string>& times) {
     std::vector<float> seconds(times.size());
     for (size_t i = 0; i < times.size(); ++i) {
         if (!parseTime(times[i], seconds[i])) {
             return problem(times[i] + ": give each time as seconds of show time, 0 or more, e.g. 12.5", 2);
         }
     }
-    ShowSource source;
-    std::string error;
-    if (!source.open(show, error)) return problem(error);
-    ShowSession session(source);
-    if (!openOffscreen(session, ShowOverrides(), error)) return problem(error);
+    Show show;
+    if (!openShow(show, path, ShowOverrides(), Show::Output::Offscreen, true, stderr)) return 1;
 
-    CXVgs& vgs = *session.player().getQuenda()->Vgs();
+    Vestara& player = show.player();
+    CXVgs& vgs = *player.getQuenda()->Vgs();
     std::vector<uint8_t> rgba;
-    // As a capture does: the first drawing after loading lacks what render
-    // textures keep from the drawing before.
-    if (!seconds.empty()) session.player().drawFrame(seconds[0]);
     for (size_t i = 0; i < times.size(); ++i) {
-        session.player().drawFrame(seconds[i]);
+        // Each picture is the one a run from the start shows at that moment,
+        // whatever was drawn before it.
+        player.catchUp(Vestara::framesBefore(seconds[i], Vestara::kCatchUpFps), Vestara::kCatchUpFps);
+        player.drawFrame(seconds[i]);
         int width = 0, height = 0;
         const std::string file = prefix + "-" + times[i] + ".png";
         if (!vgs.ReadFrame(rgba, width, height)) return problem("the frame at " + times[i] + " s cannot be read back");

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ShowSource.h"
+#include "show/Show.h"
 #include "script/XmlSpans.h"
 #include "sync/XTrackImport.h"
 #include "sync/XTrackWriter.h"
@@ -31,12 +31,13 @@ std::vector<std::string> declaredTracks(const std::string& path) {
 }  // namespace
 
 int runImportSync(const std::string& file, const std::string& show) {
-    ShowSource source;
+    Show opened;
     std::string error;
-    if (!source.open(show, error)) {
+    if (!opened.open(show, ShowOverrides(), Show::Output::None, error) && !error.empty()) {
         std::fprintf(stderr, "vestara: %s\n", error.c_str());
         return 1;
     }
+    const ShowSource& source = opened.source();
     if (source.packed()) {
         std::fprintf(stderr, "vestara: %s: a packed show cannot be written; import into its folder\n",
                      source.displayName().c_str());

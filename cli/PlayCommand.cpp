@@ -1,55 +1,17 @@
 #include "PlayCommand.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <sstream>
-#include <vector>
 
 #include "SyncSession.h"
 #include "core/Vestara.h"
 #include "quenda/Quenda.h"
 #include "quenda/Ticks.h"
 
-extern char** environ;
-
 namespace {
 
 const int kSeekKeyMs = 100;    // Left and Right, each frame they are held
 const float kPageSeconds = 10;  // Page Up and Page Down
-
-// Runs a program to its end; its exit status, with what it wrote to stdout
-// and stderr in `output`; -1 when it does not start.
-int runCapturing(const std::vector<std::string>& args, std::string& output) {
-    int pipe[2];
-    if (::pipe(pipe) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], 2);
-    posix_spawn_file_actions_addclose(&actions, pipe[0]);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipe[1]);
-    if (started != 0) {
-        close(pipe[0]);
-        return -1;
-    }
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(pipe[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
-    close(pipe[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string seconds(float t) {
     char text[32];
@@ -59,24 +21,25 @@ std::string seconds(float t) {
 
 }  // namespace
 
-ShowPlayer::ShowPlayer(ShowSession& session, const PlayOptions& options)
-    : session_(session),
+ShowPlayer::ShowPlayer(Show& show, const PlayOptions& options)
+    : show_(show),
       options_(options),
-      clock_(options.noMusic ? nullptr : session.music(), session.end()),
-      end_(session.end()) {
+      clock_(options.noMusic || !show.loaded() ? nullptr : show.music(), show.end()),
+      end_(show.end()) {
     if (!options.syncHost.empty()) {
-        const ShowSource& source = session.source();
+        const ShowSource& source = show.source();
         const std::string script = source.packed() ? "" : source.path() + "/" + ShowSource::kScript;
-        sync_ = std::make_unique<SyncSession>(options.syncHost, options.syncPort, *session.player().getVestaraTree(),
+        sync_ = std::make_unique<SyncSession>(options.syncHost, options.syncPort, *show.player().getVestaraTree(),
                                               clock_, script);
     }
 }
 
 ShowPlayer::~ShowPlayer() = default;
 
-void ShowPlayer::keys() {
-    CQuenda* quenda = session_.player().getQuenda();
+bool ShowPlayer::keys() {
+    CQuenda* quenda = show_.player().getQuenda();
     CXKbd* kbd = quenda->Kbd();
+    bool moved = false;
     if (kbd->KeyPressed(VK_SPACE)) {
         if (clock_.paused()) {
             clock_.resume();
@@ -84,46 +47,61 @@ void ShowPlayer::keys() {
             clock_.pause();
         }
     }
-    if (kbd->KeyPressed(VK_HOME)) clock_.jumpTo(0);
-    if (kbd->KeyPressed(VK_PRIOR)) clock_.jumpTo(clock_.now() - kPageSeconds);
-    if (kbd->KeyPressed(VK_NEXT)) clock_.jumpTo(std::min(end_, clock_.now() + kPageSeconds));
+    if (kbd->KeyPressed(VK_HOME)) {
+        clock_.jumpTo(0);
+        catchUp(0, false);
+    }
+    if (kbd->KeyPressed(VK_PRIOR)) {
+        clock_.jumpTo(clock_.now() - kPageSeconds);
+        catchUp(clock_.now(), false);
+    }
+    if (kbd->KeyPressed(VK_NEXT)) {
+        clock_.jumpTo(std::min(end_, clock_.now() + kPageSeconds));
+        catchUp(clock_.now(), true);
+    }
     if (kbd->KeyPressed(VK_F11)) quenda->Vgs()->SetFullScreen(!quenda->Vgs()->IsFullScreen());
-    if (kbd->KeyState(VK_RIGHT)) {
+    const bool right = kbd->KeyState(VK_RIGHT) != 0, left = kbd->KeyState(VK_LEFT) != 0;
+    if (right) {
         clock_.move(kSeekKeyMs);
-        seek_ = true;
+        moved = true;
     }
-    if (kbd->KeyState(VK_LEFT)) {
+    if (left) {
         clock_.move(-kSeekKeyMs);
-        seek_ = true;
+        moved = true;
+    } else if (movingBack_) {
+        // While Left is held the show is drawn as it comes; once let go, as a run would have it.
+        catchUp(clock_.now(), false);
     }
+    movingBack_ = left;
+    return moved;
+}
+
+void ShowPlayer::catchUp(float t, bool onward) {
+    if (!show_.loaded()) return;
+    const int64_t before = Vestara::framesBefore(t, Vestara::kCatchUpFps);
+    show_.player().catchUp(before, Vestara::kCatchUpFps, onward && before >= caughtUp_ ? caughtUp_ : 0);
+    caughtUp_ = before;
 }
 
 void ShowPlayer::reload() {
     const float t = clock_.now();
     clock_.detach();
-    std::string error;
-    const bool loaded = session_.reload(error);
+    const bool hadShow = show_.loaded();
+    const bool loaded = show_.reload();
+    show_.problems().print(stderr);
+    stale_ = !loaded;
     if (loaded) {
-        problem_.clear();
-        std::fprintf(stderr, "vestara: %s loaded again at %s\n", session_.source().displayName().c_str(),
+        std::fprintf(stderr, "vestara: %s loaded again at %s\n", show_.source().displayName().c_str(),
                      seconds(t).c_str());
-    } else {
-        // The check lists every problem, not only the one that stopped the load.
-        std::string report;
-        if (!options_.checker.empty() &&
-            runCapturing({options_.checker, "check", session_.source().path()}, report) != 0 && !report.empty()) {
-            std::fprintf(stderr, "%s", report.c_str());
-            std::istringstream lines(report);
-            std::getline(lines, problem_);
-        } else {
-            problem_ = error;
-            std::fprintf(stderr, "vestara: %s\n", error.c_str());
-        }
+    } else if (hadShow) {
         std::fprintf(stderr, "vestara: the show as it was goes on\n");
+    } else {
+        std::fprintf(stderr, "vestara: waiting for a save that loads\n");
     }
     shown_.clear();  // the problem or the end may have changed
-    end_ = session_.end();
-    clock_.attach(options_.noMusic ? nullptr : session_.music(), end_);
+    end_ = show_.end();
+    clock_.attach(options_.noMusic || !show_.loaded() ? nullptr : show_.music(), end_);
+    catchUp(t, false);
     if (sync_) sync_->tracksChanged();
 }
 
@@ -133,32 +111,45 @@ void ShowPlayer::updateTitle(float time) {
     std::snprintf(shown, sizeof shown, "%.1f %.1f %d", time, end_, clock_.paused() ? 1 : 0);
     if (shown_ == shown) return;
     shown_ = shown;
-    std::string title = session_.title() + " - " + seconds(time) + " / " + seconds(end_);
+    std::string title = show_.title() + " - " + seconds(time) + " / " + seconds(end_);
     if (clock_.paused()) title += " (paused)";
-    if (!problem_.empty()) title += " - not loaded: " + problem_;
+    const std::string headline = show_.headline();
+    if (stale_ || !show_.loaded()) {
+        title += " - not loaded: " + headline;
+    } else if (!headline.empty()) {
+        title += " - " + headline;
+    }
     if (title == title_) return;
     title_ = title;
-    session_.player().getQuenda()->Vgs()->SetWindowTitle(title_.c_str());
+    show_.player().getQuenda()->Vgs()->SetWindowTitle(title_.c_str());
 }
 
 void ShowPlayer::run() {
-    CQuenda* quenda = session_.player().getQuenda();
+    CQuenda* quenda = show_.player().getQuenda();
     CXKbd* kbd = quenda->Kbd();
     if (options_.watch) {
         std::string error;
-        if (!watcher_.watch(session_.source().path(), !session_.source().packed(), error)) {
+        if (watcher_.watch(show_.source().path(), !show_.source().packed(), error)) {
+            std::fprintf(stderr, "vestara: watching %s: each save is loaded again\n",
+                         show_.source().displayName().c_str());
+        } else {
             std::fprintf(stderr, "vestara: %s\n", error.c_str());
         }
     }
+    stale_ = !show_.loaded();
     clock_.start();
-    if (options_.start > 0) clock_.jumpTo(options_.start);
+    if (options_.start > 0) {
+        clock_.jumpTo(options_.start);
+        catchUp(clock_.now(), false);
+    }
     for (;;) {
         if (!quenda->StillAlive() || kbd->KeyState(VK_ESCAPE)) break;
-        keys();
+        const float before = clock_.now();
+        const bool moved = keys();
         float t = clock_.now();
-        if (seek_) {
+        if (moved) {
             clock_.seekTo(t);
-            seek_ = false;
+            if (t > before) catchUp(t, true);
         }
         if (options_.watch && watcher_.changed(GetTickCount())) {
             reload();
@@ -178,7 +169,12 @@ void ShowPlayer::run() {
             sync_->frame(t);
             t = std::min(clock_.now(), end_);
         }
-        session_.player().drawFrame(t);
+        // A show that never loaded shows its clear colour while it waits.
+        if (show_.loaded()) {
+            show_.player().drawFrame(t);
+        } else {
+            quenda->Vgs()->RenderScene(nullptr, nullptr, 0);
+        }
         if (options_.watch) updateTitle(t);
         if (onFrame) onFrame(t);
     }
@@ -186,18 +182,21 @@ void ShowPlayer::run() {
 }
 
 int runPlay(const PlayOptions& options) {
-    ShowSource source;
+    Show show;
     std::string error;
-    if (!source.open(options.show, error)) {
-        std::fprintf(stderr, "vestara: %s\n", error.c_str());
+    if (!show.open(options.show, options.overrides, Show::Output::Window, error)) {
+        show.problems().print(stderr);
+        if (!error.empty()) std::fprintf(stderr, "vestara: %s\n", error.c_str());
         return 1;
     }
-    ShowSession session(source);
-    if (!session.open(options.overrides, error) || !session.load(error)) {
-        std::fprintf(stderr, "vestara: %s\n", error.c_str());
-        return 1;
+    const bool loaded = show.load();
+    show.problems().print(stderr);
+    if (!loaded) {
+        if (!options.watch) return 1;
+        // Watching, a show that does not load waits in its window for a save that does.
+        std::fprintf(stderr, "vestara: waiting for a save that loads\n");
     }
-    ShowPlayer player(session, options);
+    ShowPlayer player(show, options);
     player.run();
     return 0;
 }

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "ShowSession.h"
 #include "ShowWatcher.h"
 #include "core/XShowClock.h"
+#include "show/Show.h"
 
 struct PlayOptions {
     std::string show;  // folder or packed show; empty: the working directory
@@ -17,8 +17,6 @@ struct PlayOptions {
     float start = 0;
     ShowOverrides overrides;
     bool noMusic = false;
-    // The program that checks a changed show before it is loaded (vestara).
-    std::string checker;
     // With syncHost set, keyed from the sync editor there.
     std::string syncHost;
     uint16_t syncPort = 0;
@@ -28,7 +26,8 @@ class SyncSession;
 
 class ShowPlayer {
 public:
-    ShowPlayer(ShowSession& session, const PlayOptions& options);
+    // `show` is open; loaded, or (watching) waiting for a save that loads.
+    ShowPlayer(Show& show, const PlayOptions& options);
     ~ShowPlayer();
 
     // Plays until Escape, the window closing, or (not watching) the end.
@@ -38,18 +37,23 @@ public:
     std::function<void(float time)> onFrame;
 
 private:
-    void keys();
-    // Loads the show again after a save, when it checks out.
+    // The playback keys; true when the show moved to another time.
+    bool keys();
+    // Brings what frames carry to where a run from the start has it at `t`;
+    // from the frames already gone through when `onward`.
+    void catchUp(float t, bool onward);
+    // Loads the show again after a save.
     void reload();
     void updateTitle(float time);
 
-    ShowSession& session_;
+    Show& show_;
     const PlayOptions& options_;
     XShowClock clock_;
     ShowWatcher watcher_;
     float end_;
-    bool seek_ = false;
-    std::string problem_;  // why the last save was not loaded
+    int64_t caughtUp_ = 0;     // frames of the run at the catch-up rate gone through
+    bool movingBack_ = false;  // Left is held: caught up once it is let go
+    bool stale_ = false;       // the newest save did not load
     std::string title_;
     std::string shown_;  // time, end and pause as the title shows them
     std::unique_ptr<SyncSession> sync_;

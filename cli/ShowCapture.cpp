@@ -12,10 +12,8 @@ ShowCapture::Result ShowCapture::run(FrameSink& sink, const std::function<bool()
                                      const std::function<void(int64_t)>& progress, std::string& error) {
     CXVgs& vgs = *player_.getQuenda()->Vgs();
     EncoderThread encoder(sink, static_cast<size_t>(format_.width) * format_.height * 4, plan_.maxSamples());
-    // The first drawing after loading lacks what a show's render textures
-    // keep from the drawing before; one unread drawing first makes every
-    // frame, and a segment's first, the frame that playback shows.
-    player_.drawFrame(plan_.timeOf(plan_.first));
+    // A piece starts from where the frames before it leave the show.
+    player_.catchUp(plan_.first, plan_.fps);
     // After it: the music starts where the capture does.
     if (format_.audio) music_.start(plan_.sampleAt(plan_.first));
 

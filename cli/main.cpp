@@ -10,11 +10,8 @@
 //
 // Exit status: 0 success, 1 a problem in the show or the output, 2 a usage error.
 #include <CLI/CLI.hpp>
-
-#include <climits>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "CaptureCommand.h"
 #include "CheckCommand.h"
@@ -46,12 +43,6 @@ bool parseSize(const std::string& text, int& width, int& height) {
     char rest = 0;
     return std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) == 3 && (x == 'x' || x == 'X') &&
            width > 0 && height > 0 && width <= 16384 && height <= 16384;
-}
-
-std::string selfPath() {
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
 }
 
 }  // namespace
@@ -140,7 +131,6 @@ int main(int argc, char** argv) {
         }
         if (fullScreen) play.overrides.fullScreen = 1;
         if (window) play.overrides.fullScreen = 0;
-        play.checker = selfPath();
         if (sync->count() > 0) {
             std::string error;
             if (!XSyncClient::parseAddress(syncAddress, play.syncHost, play.syncPort, error)) {

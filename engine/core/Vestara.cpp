@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/XFactory.h"
@@ -12,6 +13,9 @@
 #include "quenda/Quenda.h"
 #include "resources/XSoundTrackResource.h"
 #include "script/VestaraTree.h"
+#include "script/XProblemList.h"
+#include "script/XScriptContext.h"
+#include "script/XUnreadElements.h"
 #include "script/XmlTree.h"
 #include "timeline/XEffect.h"
 #include "timeline/XInterval.h"
@@ -19,6 +23,7 @@
 
 namespace {
 const char* const kCaption = "Vestara Error";
+const char* const kParseError = "Error: could not parse XML file";
 }
 
 Vestara::Vestara(HINSTANCE instance, int showCommand, HWND parent)
@@ -38,18 +43,45 @@ Vestara::~Vestara() {
     quenda_.reset();
 }
 
+std::string Vestara::readWhole(const std::string& file, const char* missing) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) quenda_->Debug()->ShowMessageAndExit((std::string(missing) + "\n" + file).c_str(), kCaption);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Vestara::tellProblems(const XProblemList& problems) const { problems.print(stderr); }
+
 void Vestara::readOptions(const char* path) {
     const std::string name = CXXfs::NormalizePath(path);
-    if (!std::ifstream(name)) {
-        quenda_->Debug()->ShowMessageAndExit(("Script ZRK file doesn't exists\n" + name).c_str(), kCaption);
-    }
     // The show's folder is where its options are; what it names is read from there and below only.
     const size_t slash = name.find_last_of('/');
-    quenda_->Xfs()->SetRoot(slash == std::string::npos ? "." : name.substr(0, slash + 1).c_str());
-    optionsTree_ = std::make_unique<XmlTree>();
-    optionsTree_->loadXMLFromFile(name.c_str());
+    const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    const std::string bytes = readWhole(name, "Script ZRK file doesn't exists");
+    quenda_->Xfs()->SetRoot(folder.empty() ? "." : folder.c_str());
     if (parent_) options_->SetWindowHandle(parent_);
-    processOptionsTree();
+    XProblemList problems;
+    const bool parsed = readOptionsDocument(bytes, name, folder, problems);
+    tellProblems(problems);
+    if (!parsed) CXDebug::Fatal(kParseError, kCaption, -1);
+}
+
+bool Vestara::readOptionsDocument(const std::string& bytes, const std::string& name, const std::string& basePath,
+                                  XProblemList& problems) {
+    auto tree = std::make_unique<XmlTree>();
+    std::string error;
+    int line = 0;
+    if (!tree->parse(bytes, name, error, line)) {
+        problems.add(name, line, quenda::Severity::Error, error, true);
+        return false;
+    }
+    optionsTree_ = std::move(tree);
+    {
+        XScriptContext::Collect collect(problems, name, basePath);
+        processOptionsTree();
+        XUnreadElements::report(optionsTree_->getXmlTreeRoot(), false);
+    }
+    problems.sort();
+    return true;
 }
 
 void Vestara::loadXOptions(const char* path) {
@@ -62,14 +94,36 @@ void Vestara::loadXOptionsNoCreateWindow(const char* path) { readOptions(path); 
 void Vestara::processOptionsTree() { options_->readOptions(optionsTree_ ? optionsTree_->getXmlTreeRoot() : nullptr); }
 
 void Vestara::loadVestaraTree(const char* path) {
-    try {
-        tree_->loadVestaraFile(path);
-        tree_->processSections();
-    } catch (const UnknownFactoryKey& e) {
-        const std::string text = "Unknown Type: the script " + std::string(path ? path : "") +
-                                 " has an element named \"" + e.key() + "\", which is no known kind";
-        quenda_->Debug()->ShowMessageAndExit(text.c_str(), kCaption);
+    const std::string file = CXXfs::NormalizePath(path ? path : "");
+    const std::string bytes = readWhole(file, "Script ZRK file doesn't exists");
+    XProblemList problems;
+    const bool loaded = loadScriptDocument(bytes, file, VestaraTree::basePathOf(path ? path : ""), problems);
+    tellProblems(problems);
+    if (loaded) return;
+    if (!tree_->stoppedBy().empty()) {
+        quenda_->Debug()->ShowMessageAndExit(tree_->stoppedBy().c_str(), kCaption);
     }
+    CXDebug::Fatal(kParseError, kCaption, -1);
+}
+
+bool Vestara::loadScriptDocument(const std::string& bytes, const std::string& name, const std::string& basePath,
+                                 XProblemList& problems) {
+    auto script = std::make_unique<XmlTree>();
+    std::string error;
+    int line = 0;
+    if (!script->parse(bytes, name, error, line)) {
+        problems.add(name, line, quenda::Severity::Error, error, true);
+        return false;
+    }
+    tree_->setScript(std::move(script), basePath);
+    {
+        XScriptContext::Collect collect(problems, name, basePath);
+        tree_->processSections();
+    }
+    problems.sort();
+    if (!problems.stopsLoad()) return true;
+    tree_->unloadShow();
+    return false;
 }
 
 void Vestara::drawIntervals(float time, const std::vector<XInterval*>& active) {
@@ -128,4 +182,30 @@ void Vestara::drawFrame(float time) {
     tree_->getXLayerManager()->getActiveIntervalsNoClear(time, frameIntervals_);
     drawIntervals(time, frameIntervals_);
     tree_->getQuenda()->Vgs()->RenderScene(nullptr, nullptr, 0);
+}
+
+void Vestara::catchUp(int64_t frame, int fps, int64_t from) {
+    if (fps <= 0) return;
+    CXVgs* vgs = quenda_->Vgs();
+    if (from <= 0) {
+        from = 0;
+        vgs->ResetDrawingState();
+        quenda_->Mth()->SetRndSeed(CXMth::kFirstSeed);
+    }
+    XLayerManager* layers = tree_->getXLayerManager();
+    vgs->SkipDrawing(true);
+    for (int64_t k = from; k + 1 < frame; ++k) {
+        const float t = frameTime(k, fps);
+        layers->getActiveIntervalsNoClear(t, frameIntervals_);
+        drawIntervals(t, frameIntervals_);
+        vgs->DiscardScene();
+    }
+    vgs->SkipDrawing(false);
+    // Drawn, for what render textures keep.
+    if (frame > from) {
+        const float t = frameTime(frame - 1, fps);
+        layers->getActiveIntervalsNoClear(t, frameIntervals_);
+        drawIntervals(t, frameIntervals_);
+        vgs->DiscardScene();
+    }
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "quenda/Quenda.h"
+#include "script/XChoice.h"
+#include "script/XScriptContext.h"
 #include "script/XUtil.h"
 #include "script/XmlNode.h"
 #include "values/TemplateXConstant.h"
@@ -22,6 +24,28 @@ void addScreenConstant(const char* name, int value) {
 
 const char* flag(bool on) { return on ? "TRUE" : "FALSE"; }
 
+// True exactly for "TRUE"; any other text but "FALSE" is told.
+bool flagOf(const XmlNode* node, const char* element) {
+    const std::string text = node->findElement(element);
+    XChoice::check(node, element, text, "switch (TRUE or FALSE)", {"TRUE", "FALSE"}, "FALSE is taken");
+    return text == "TRUE";
+}
+
+// The number atoi reads; text that is not a whole number is told.
+int wholeNumber(const XmlNode* node, const char* element) {
+    const std::string text = node->findElement(element);
+    const int value = std::atoi(text.c_str());
+    char* end = nullptr;
+    std::strtol(text.c_str(), &end, 10);
+    while (end && (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')) ++end;
+    if (!text.empty() && (end == text.c_str() || *end != '\0')) {
+        XScriptContext::error(node->findChild(element), "<" + std::string(element) + ">: \"" + text +
+                                                            "\" is not a whole number; " + std::to_string(value) +
+                                                            " is taken");
+    }
+    return value;
+}
+
 }  // namespace
 
 void XOptions::SetWindowHandle(HWND handle) {
@@ -37,32 +61,40 @@ void XOptions::registerScreenConstants() const {
 void XOptions::readOptions(XmlNode* document) {
     XmlNode* options = document ? document->findNode("Options") : nullptr;
     if (!options) return;
+    for (const char* known : {"Screen", "XMem", "XFsf", "XO3d", "XOctreeAABB", "Music"}) XScriptContext::asked(options, known);
     for (XmlNode* child : options->getChildren()) {
         if (!child) quenda->Debug()->ShowMessageAndExit("Error in optiones nodes", "Vestara Error");
         const std::string& name = child->getName();
+        XScriptContext::Scope scope(child);
         if (name == "Screen") {
-            width = std::atoi(child->findElement("Width").c_str());
-            height = std::atoi(child->findElement("Height").c_str());
-            fullScreen = child->findElement("FullScreen") == "TRUE";
-            antialiasing = child->findElement("Antialiasing") == "TRUE";
-            bilinealFiltering = child->findElement("BilinealFiltering") == "TRUE";
+            child->markRead();
+            width = wholeNumber(child, "Width");
+            height = wholeNumber(child, "Height");
+            fullScreen = flagOf(child, "FullScreen");
+            antialiasing = flagOf(child, "Antialiasing");
+            bilinealFiltering = flagOf(child, "BilinealFiltering");
             clearColor = XUtil::hexStringToDword(child->findElement("ClearColor"), 6);
             title = child->findElement("Title");
         } else if (name == "XMem") {
-            heapSize = static_cast<int>(static_cast<uint32_t>(std::atoi(child->findElement("Init").c_str())) << 20);
+            child->markRead();
+            heapSize = static_cast<int>(static_cast<uint32_t>(wholeNumber(child, "Init")) << 20);
         } else if (name == "XFsf") {
-            fileCacheSize = static_cast<int>(static_cast<uint32_t>(std::atoi(child->findElement("Init").c_str())) << 20);
+            child->markRead();
+            fileCacheSize = static_cast<int>(static_cast<uint32_t>(wholeNumber(child, "Init")) << 20);
             const std::string pack = child->findElement("PackWyx");
             if (!pack.empty()) packFile = pack;
         } else if (name == "XO3d") {
-            objectSetting = std::atoi(child->findElement("Init").c_str());
+            child->markRead();
+            objectSetting = wholeNumber(child, "Init");
         } else if (name == "XOctreeAABB") {
-            octreeSetting = std::atoi(child->findElement("Init").c_str());
+            child->markRead();
+            octreeSetting = wholeNumber(child, "Init");
         } else if (name == "Music") {
+            child->markRead();
             musicTempo.bpm = static_cast<float>(XUtil::readNumber(child->findElement("BPM")));
             musicTempo.firstBeat = static_cast<float>(XUtil::readNumber(child->findElement("FirstBeat")));
-            musicTempo.rowsPerBeat = std::atoi(child->findElement("RowsPerBeat").c_str());
-            musicTempo.rowsPerBar = std::atoi(child->findElement("RowsPerBar").c_str());
+            musicTempo.rowsPerBeat = wholeNumber(child, "RowsPerBeat");
+            musicTempo.rowsPerBar = wholeNumber(child, "RowsPerBar");
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "quenda/Report.h"
 #include "resources/XResourceManagerClass.h"
+#include "script/XScriptContext.h"
 #include "script/XUtil.h"
 #include "script/XmlNode.h"
 #include "values/XCurveManagerClass.h"
@@ -36,7 +37,7 @@ XCurve* readCurve(const XmlNode* node) { return XCurveManager::Instance().getCur
 XResource* readResource(const XmlNode* node, const char* element) {
     const std::string name = node->findElement(element);
     XResource* found = XResourceManager::Instance().getXResource(name);
-    if (!found && !name.empty()) {
+    if (!found && !name.empty() && !XScriptContext::unmade(name)) {
         quenda::reportf("SCRIPT", "%s: the %s \"%s\" names no resource", node->getName().c_str(), element,
                         name.c_str());
     }

@@ -7,6 +7,7 @@
 #include "quenda/Quenda.h"
 #include "resources/XAtractorResource.h"
 #include "resources/XObjectResource.h"
+#include "script/XChoice.h"
 #include "script/XmlNode.h"
 
 namespace {
@@ -38,6 +39,8 @@ void ObjectCloneModifier::loadXMLNode(XmlNode* node) {
     posStart_ = ModifierXml::readTriple(node, "PosStart");
     cloneTypeText_ = ModifierXml::readText(node, "CloneType");
     cloneType_ = getCloneType(cloneTypeText_);
+    XChoice::check(node, "CloneType", cloneTypeText_, "clone arrangement",
+                   {"MATRIX3D_TYPE", "STAR_TYPE", "CIRCLE_TYPE"}, "no copies are made");
     rebuildInterpolator(XINTERP_FLOAT3, ixVector3{0, 0, 0}, matrixDistance_, ModifierXml::readCurve(node));
 }
 

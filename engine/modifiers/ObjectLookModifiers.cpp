@@ -9,6 +9,8 @@
 #include "quenda/Quenda.h"
 #include "resources/XLightResource.h"
 #include "resources/XObjectResource.h"
+#include "script/XChoice.h"
+#include "script/XScriptContext.h"
 #include "script/XmlNode.h"
 
 template <void (XObjectResource::*Set)(bool), ModifType Type>
@@ -95,18 +97,31 @@ void ObjectTextureModifier::loadXMLNode(XmlNode* node) {
     XResource* texture0 = nullptr;
     XResource* texture1 = nullptr;
     XResource* bump = nullptr;
+    XScriptContext::asked(node, "Stage");
+    XScriptContext::asked(node, "Bump");
     for (XmlNode* child : node->getChildren()) {
         if (child->getName() == "Stage") {
+            child->markRead();
             const std::string index = child->findElement("Index");
             // Index 2 is how a written bump texture comes back.
             XResource*& slot = index == "0" ? texture0 : index == "1" ? texture1 : bump;
-            if (index == "0" || index == "1" || index == "2") slot = ModifierXml::readResource(child, "Texture");
+            if (index == "0" || index == "1" || index == "2") {
+                slot = ModifierXml::readResource(child, "Texture");
+            } else {
+                XChoice::check(child, "Index", index.empty() ? "(none)" : index, "stage of a material", {"0", "1", "2"},
+                               "the stage is left out");
+                child->findChild("Texture");
+            }
         } else if (child->getName() == "Bump") {
+            child->markRead();
             bump = ModifierXml::readResource(child, "Texture");
         }
     }
+    const std::string operation = node->findElement("Operation");
+    XChoice::check(node, "Operation", operation, "texture operation", TextureOperation::names(),
+                   "TEXMOD_NONE is taken");
     setTextures(static_cast<uint32_t>(std::atoi(node->findElement("Material").c_str())), texture0, texture1, bump,
-                GetOperation(node->findElement("Operation")));
+                GetOperation(operation));
 }
 
 void ObjectTextureModifier::saveXML(std::ostream& os) {

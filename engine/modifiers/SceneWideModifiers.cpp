@@ -12,6 +12,8 @@
 #include "resources/XGetSystemResource.h"
 #include "resources/XRenderTextureResource.h"
 #include "resources/XResourceManagerClass.h"
+#include "script/XChoice.h"
+#include "script/XScriptContext.h"
 #include "script/XmlNode.h"
 #include "timeline/XEffect.h"
 #include "timeline/XEffectManagerClass.h"
@@ -37,25 +39,34 @@ std::string ScratchingModifier::GetOperation(uint32_t code) { return TextureOper
 void ScratchingModifier::loadXMLNode(XmlNode* node) {
     textures_.clear();
     order_.clear();
+    XScriptContext::asked(node, "Textures");
+    XScriptContext::asked(node, "Order");
     for (XmlNode* child : node->getChildren()) {
         if (child->getName() == "Textures") {
+            child->markRead();
             for (XmlNode* entry : child->getChildren()) {
+                entry->markRead();
                 XResource* texture = XResourceManager::Instance().getXResource(entry->getValue());
-                if (!texture && !entry->getValue().empty()) {
+                if (!texture && !entry->getValue().empty() && !XScriptContext::unmade(entry->getValue())) {
                     quenda::reportf("SCRIPT", "LinkToScratching: the texture \"%s\" names no resource",
                                     entry->getValue().c_str());
                 }
                 textures_.push_back(texture);
             }
         } else if (child->getName() == "Order") {
+            child->markRead();
             for (XmlNode* entry : child->getChildren()) {
+                entry->markRead();
                 float position = 0.0f;
                 XUtil::parseFloat(entry->getValue(), &position);
                 order_.push_back(static_cast<uint32_t>(truncateToInt(position)));
             }
         }
     }
-    operation_ = GetOperation(node->findElement("Operation"));
+    const std::string operation = node->findElement("Operation");
+    XChoice::check(node, "Operation", operation, "texture operation", TextureOperation::names(),
+                   "TEXMOD_NONE is taken");
+    operation_ = GetOperation(operation);
     material_ = static_cast<uint32_t>(std::atoi(node->findElement("Material").c_str()));
     rebuildInterpolator(XINTERP_FLOAT, 0, static_cast<int>(order_.size()), ModifierXml::readCurve(node));
 }
@@ -104,6 +115,7 @@ void EffectToRTTModifier::loadXMLNode(XmlNode* node) {
     XmlNode* list = node->findNode("Effects");
     if (!list) return;
     for (XmlNode* entry : list->getChildren()) {
+        entry->markRead();
         if (XEffect* effect = XEffectManager::Instance().getEffect(entry->getValue())) {
             effects_.push_back(effect);
         } else {

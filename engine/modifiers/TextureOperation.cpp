@@ -37,6 +37,12 @@ uint32_t code(const std::string& name) {
     return TEXMOD_NONE;
 }
 
+std::vector<std::string> names() {
+    std::vector<std::string> all;
+    for (const auto& entry : kTable) all.push_back(entry.name);
+    return all;
+}
+
 std::string name(uint32_t code) {
     for (const auto& entry : kTable) {
         if (entry.code == code) return entry.name;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The texture operations by name, as scripts write them.
 namespace TextureOperation {
@@ -9,4 +10,6 @@ namespace TextureOperation {
 uint32_t code(const std::string& name);
 // The name of a code; "TEXMOD_NONE" for a value that is not one code.
 std::string name(uint32_t code);
+// Every name, in the order of the codes.
+std::vector<std::string> names();
 }  // namespace TextureOperation

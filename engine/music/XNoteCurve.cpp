@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "music/XMusicValues.h"
-#include "quenda/Report.h"
+#include "script/XScriptContext.h"
 #include "script/XUtil.h"
 #include "script/XmlNode.h"
 
@@ -22,12 +22,13 @@ void XNoteCurve::readSettings(XmlNode* node) {
     halfLife_ = halfLife.empty() ? kHalfLife : static_cast<float>(XUtil::readNumber(halfLife));
     if (!std::isfinite(halfLife_)) halfLife_ = kHalfLife;
     const MusicGrid& grid = music().grid();
+    const std::string curve = "note curve \"" + getName() + "\": ";
     if (grid.source() != MusicGrid::MODULE) {
-        quenda::reportf("SCRIPT", "note curve \"%s\": the music is no module, so no channel plays notes",
-                        getName().c_str());
+        XScriptContext::error(node, curve + "the music is no module, so no channel plays notes");
     } else if (channel_ < 1 || channel_ > grid.channels()) {
-        quenda::reportf("SCRIPT", "note curve \"%s\": the module has no channel %d (its channels are 1 to %d)",
-                        getName().c_str(), channel_, grid.channels());
+        XScriptContext::error(node->findChild("Channel"), curve + "the module has no channel " +
+                                                              std::to_string(channel_) + " (its channels are 1 to " +
+                                                              std::to_string(grid.channels()) + ")");
     }
 }
 

@@ -7,7 +7,6 @@
 #include <ostream>
 
 #include "music/XMusicValues.h"
-#include "quenda/Report.h"
 #include "script/XScriptContext.h"
 #include "script/XUtil.h"
 #include "script/XmlNode.h"
@@ -72,23 +71,24 @@ float XTrackCurve::GetValue(float) { return valueAt(music().grid().rowAt(now()))
 
 void XTrackCurve::readSettings(XmlNode* node) {
     keys_.clear();
+    XScriptContext::asked(node, "Key");
     for (XmlNode* key : node->getChildren()) {
         if (!key || key->getName() != "Key") continue;
+        key->markRead();
         XScriptContext::Scope scope(key);
         const std::string rowText = key->findElement("Row");
         char* end = nullptr;
         const long long row = std::strtoll(rowText.c_str(), &end, 10);
         if (rowText.empty() || *end != '\0' || row < 0 || row > UINT32_MAX) {
-            quenda::reportf("SCRIPT",
-                            "track \"%s\": the key's row \"%s\" is no row number (0 or more); the key is left out",
-                            getName().c_str(), rowText.c_str());
+            XScriptContext::error(key, "track \"" + getName() + "\": the key's row \"" + rowText +
+                                           "\" is no row number (0 or more); the key is left out");
             continue;
         }
         const int interpolation = std::atoi(key->findElement("Interpolation").c_str());
         const float value = static_cast<float>(XUtil::readNumber(key->findElement("Value")));
         if (!std::isfinite(value)) {
-            quenda::reportf("SCRIPT", "track \"%s\": the key at row %lld has no finite value; the key is left out",
-                            getName().c_str(), row);
+            XScriptContext::error(key, "track \"" + getName() + "\": the key at row " + std::to_string(row) +
+                                           " has no finite value; the key is left out");
             continue;
         }
         setKey(static_cast<uint32_t>(row), value, static_cast<uint8_t>(std::clamp(interpolation, 0, 255)));

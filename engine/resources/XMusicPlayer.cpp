@@ -39,7 +39,8 @@ void XMusicPlayer::load(const std::string& path) {
     bool found = false;
     void* block = readFile(path, size, found);
     if (!found) {
-        quenda::reportf("AUDIO", "cannot load \"%s\": the file does not exist", path.c_str());
+        quenda::reportf("AUDIO", "cannot load \"%s\": the file does not exist",
+                        CXXfs::NormalizePath(path.c_str()).c_str());
         return;
     }
     music_ = audio->MusicLoad(block, size, kModuleFlags);
@@ -57,8 +58,8 @@ void XMusicPlayer::load(const std::string& path) {
         return;
     }
     quenda_->Mem()->FreeMem(block, size);
-    quenda::reportf("AUDIO", "cannot load \"%s\": neither a module nor a sound file (%s)", path.c_str(),
-                    audio->ErrorText().c_str());
+    quenda::reportf("AUDIO", "cannot load \"%s\": neither a module nor a sound file (%s)",
+                    CXXfs::NormalizePath(path.c_str()).c_str(), audio->ErrorText().c_str());
 }
 
 void XMusicPlayer::play() {

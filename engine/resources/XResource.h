@@ -75,8 +75,8 @@ protected:
     // none is reported on stderr with the element that holds it; null then.
     XResource* findResource(const char* element, const std::string& name);
     // False, with one line on stderr naming the resource and the file, when
-    // `path` (the base path and the FileName) lies outside the show's folder:
-    // such a file is never read.
+    // `path` (the base path and the FileName) lies outside the show's folder
+    // (such a file is never read), or when no file is named at all.
     bool insideShow(const std::string& path, const std::string& fileName);
 
 private:

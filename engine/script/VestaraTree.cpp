@@ -19,7 +19,11 @@
 #include "resources/XLoadingTextureResource.h"
 #include "resources/XResourceManagerClass.h"
 #include "resources/XSoundTrackResource.h"
+#include "script/NearestName.h"
+#include "script/XChoice.h"
 #include "script/XScriptContext.h"
+#include "script/XScriptReview.h"
+#include "script/XUnreadElements.h"
 #include "script/XUtil.h"
 #include "script/XmlTree.h"
 #include "timeline/XEffectManagerClass.h"
@@ -51,6 +55,30 @@ void firstOfEach(XmlNode* node, std::array<XmlNode*, N>& found, size_t& missing)
         if (child) firstOfEach(child, found, missing);
     }
 }
+// Makes a product of the factory for the element, or, when its kind is
+// unknown and a list of problems is kept, tells so (with the nearest kind
+// the factory knows) and gives null: the load goes on without it, and the
+// show does not load as a whole. Without a list the factory's error leaves.
+template <class Factory>
+auto* createOrTell(Factory& factory, const XmlNode* element, const char* what, std::string& stoppedBy) {
+    try {
+        return factory.CreateObject(element->getName());
+    } catch (const UnknownFactoryKey&) {
+        if (!XScriptContext::collecting()) throw;
+        const std::string nearest = nearestName(element->getName(), factory.RegisteredIds());
+        XScriptContext::error(element,
+                              "unknown " + std::string(what) + " kind <" + element->getName() + ">" +
+                                  (nearest.empty() ? std::string() : "; did you mean <" + nearest + ">?"),
+                              true);
+        element->markAllRead();
+        if (stoppedBy.empty()) {
+            stoppedBy =
+                "Unknown Type: the script has an element named \"" + element->getName() + "\", which is no known kind";
+        }
+        return static_cast<decltype(factory.CreateObject(std::string()))>(nullptr);
+    }
+}
+
 // The loading screen is shown again at most this often: presenting a frame
 // can cost more than loading a small resource.
 const uint32_t kLoadingFrameMs = 17;
@@ -103,6 +131,13 @@ void VestaraTree::setScript(std::unique_ptr<XmlTree> script, const std::string& 
 
 void VestaraTree::processSections() {
     MergeFreedBlocks heap;
+    stoppedBy_.clear();
+    XmlNode* root = script_ ? script_->getXmlTreeRoot() : nullptr;
+    const bool collecting = XScriptContext::collecting() && root;
+    if (collecting) {
+        for (const char* name : kSectionNames) XScriptContext::asked(root, name);
+        XScriptReview::review(root);
+    }
     findSections();
     // Found for this load only: a tool may change the script before the
     // next, and a loader that throws leaves nothing found behind.
@@ -115,6 +150,13 @@ void VestaraTree::processSections() {
     processCurvesTree();
     processEffectsTree();
     processLayersTree();
+    if (collecting) XUnreadElements::report(root, true);
+}
+
+void VestaraTree::stop(const XmlNode* node, const std::string& problem, const std::string& ending) {
+    if (!XScriptContext::collecting()) fatal(ending.c_str());
+    XScriptContext::error(node, problem, true);
+    if (stoppedBy_.empty()) stoppedBy_ = ending;
 }
 
 void VestaraTree::findSections() {
@@ -122,6 +164,9 @@ void VestaraTree::findSections() {
     sections_.fill(nullptr);
     size_t missing = kSections;
     if (script_ && script_->getXmlTreeRoot()) firstOfEach(script_->getXmlTreeRoot(), sections_, missing);
+    for (XmlNode* found : sections_) {
+        if (found) found->markRead();
+    }
     sectionsFound_ = true;
 }
 
@@ -154,7 +199,9 @@ void VestaraTree::processConstastsTree() {
     for (XmlNode* child : constants->getChildren()) {
         if (!child) fatal("Error in constants nodes");
         XScriptContext::Scope scope(child);
-        std::unique_ptr<XConstant> constant(ConstantFactory::Instance().CreateObject(child->getName()));
+        std::unique_ptr<XConstant> constant(createOrTell(ConstantFactory::Instance(), child, "constant", stoppedBy_));
+        if (!constant) continue;
+        child->markRead();
         constant->loadXMLNode(child);
         constants_->addConstant(constant.release());
     }
@@ -187,8 +234,13 @@ void VestaraTree::processResourceTree() {
         XmlNode* child = children[i];
         if (!child) fatal("Error in resources nodes");
         XScriptContext::Scope scope(child);
+        std::unique_ptr<XResource> resource;
         if (child->getName() != "LoadingTexture") {
-            std::unique_ptr<XResource> resource(ResourceFactory::Instance().CreateObject(child->getName()));
+            resource.reset(createOrTell(ResourceFactory::Instance(), child, "resource", stoppedBy_));
+            if (!resource) XScriptContext::noteUnmade(child->findElement("Name"));
+        }
+        if (resource) {
+            child->markRead();
             resource->setQuenda(quenda_);
             resource->loadXMLNode(child, basePath_);
             if (resource->getType() == XRES_SOUNDTRACK) soundTrack_ = static_cast<XSoundTrackResource*>(resource.get());
@@ -217,24 +269,34 @@ void VestaraTree::processCurvesTree() {
         if (!child) fatal("Error in curves nodes");
         XScriptContext::Scope scope(child);
         if (child->getName() == "XWave") {
+            child->markRead();
             XWaves* waves = new XWaves;
             waves->setName(child->findElement("Name"));
+            XScriptContext::asked(child, "Wave");
             for (XmlNode* wave : child->getChildren()) {
                 if (!wave || wave->getName() != "Wave") continue;
+                wave->markRead();
+                XScriptContext::Scope waveScope(wave);
                 const std::string delay = wave->findElement("Delay");
-                waves->AddWave(XWaves::getType(wave->findElement("Type")),
+                const std::string type = wave->findElement("Type"), operation = wave->findElement("Operation");
+                XChoice::check(wave, "Type", type, "wave type", XWaves::typeNames(), "the wave gives 0");
+                XChoice::check(wave, "Operation", operation, "wave operation", XWaves::operationNames(),
+                               "the wave is left out of the sum");
+                waves->AddWave(XWaves::getType(type),
                                static_cast<float>(XUtil::readNumber(wave->findElement("Period"))),
                                static_cast<float>(XUtil::readNumber(wave->findElement("Amplitude"))),
-                               XWaves::getOperation(wave->findElement("Operation")),
+                               XWaves::getOperation(operation),
                                delay.empty() ? 0.0f : static_cast<float>(XUtil::readNumber(delay)));
             }
             curves_->addCurve(waves);
         } else if (child->getName() == "XCosinus") {
+            child->markRead();
             XCosinusInterp* cosinus = new XCosinusInterp;
             cosinus->setName(child->findElement("Name"));
             XmlNode* points = child->getChildren().empty() ? nullptr : child->findNode("Points");
             if (points) {
                 for (XmlNode* point : points->getChildren()) {
+                    point->markRead();
                     float x = 0.0f, y = 0.0f;
                     XUtil::parseVector2(point->getValue(), &x, &y);
                     cosinus->AddPoint(x, y);
@@ -242,8 +304,17 @@ void VestaraTree::processCurvesTree() {
             }
             curves_->addCurve(cosinus);
         } else if (std::unique_ptr<XMusicCurve> music{XMusicCurve::create(child->getName())}) {
+            child->markRead();
             music->loadXMLNode(child, music_);
             curves_->addCurve(music.release());
+        } else if (XScriptContext::collecting()) {
+            // Left out, as the section's reader leaves out every other kind.
+            std::vector<std::string> kinds = MusicCurveFactory::Instance().RegisteredIds();
+            kinds.insert(kinds.end(), {"XWave", "XCosinus"});
+            const std::string nearest = nearestName(child->getName(), kinds);
+            XScriptContext::error(child, "unknown curve kind <" + child->getName() + ">" +
+                                             (nearest.empty() ? std::string() : "; did you mean <" + nearest + ">?"));
+            child->markAllRead();
         }
     }
 }
@@ -254,18 +325,25 @@ void VestaraTree::processEffectsTree() {
     effects_->reserve(effects->getChildren().size());
     for (XmlNode* child : effects->getChildren()) {
         if (!child) fatal("Error in effects nodes");
+        XScriptContext::asked(effects, "Effect");
         if (child->getName() != "Effect") continue;
+        child->markRead();
         XScriptContext::Scope scope(child);
         std::unique_ptr<XEffect> effect(new XEffect);
         effect->setName(child->findElement("Name").c_str());
         effect->setResource(resources_->getXResource(child->findElement("Resource")));
+        XScriptContext::asked(child, "Modifiers");
         for (XmlNode* list : child->getChildren()) {
             if (!list) fatal("Error in effects nodes");
             if (list->getName() != "Modifiers") continue;
+            list->markRead();
             for (XmlNode* element : list->getChildren()) {
                 if (!element) fatal("Error in effects nodes");
                 XScriptContext::Scope modifierScope(element);
-                std::unique_ptr<BaseModifier> modifier(ModifierFactory::Instance().CreateObject(element->getName()));
+                std::unique_ptr<BaseModifier> modifier(
+                    createOrTell(ModifierFactory::Instance(), element, "modifier", stoppedBy_));
+                if (!modifier) continue;
+                element->markRead();
                 modifier->loadXMLNode(element);
                 effect->addModifier(modifier.release());
             }
@@ -279,24 +357,31 @@ void VestaraTree::processLayersTree() {
     if (!layers) return;
     for (XmlNode* child : layers->getChildren()) {
         if (!child) fatal("Error in layers nodes");
+        XScriptContext::asked(layers, "Layer");
         if (child->getName() != "Layer") continue;
+        child->markRead();
         XScriptContext::Scope scope(child);
-        std::unique_ptr<XLayer> layer(new XLayer(std::atoi(child->findElement("Order").c_str())));
         XmlNode* intervals = child->findNode("Intervals");
-        if (!intervals) fatal("Error in layers nodes");
+        if (!intervals) {
+            stop(child, "the layer has no <Intervals>; it is left out", "Error in layers nodes");
+            continue;
+        }
+        std::unique_ptr<XLayer> layer(new XLayer(std::atoi(child->findElement("Order").c_str())));
         for (XmlNode* item : intervals->getChildren()) {
             if (!item) fatal("Error in layers nodes");
+            XScriptContext::asked(intervals, "Interval");
             if (item->getName() != "Interval") continue;
+            item->markRead();
             XScriptContext::Scope intervalScope(item);
             const float start = static_cast<float>(XUtil::readNumber(item->findElement("Start")));
             const float end = static_cast<float>(XUtil::readNumber(item->findElement("End")));
             const std::string effect = item->findElement("Effect");
             // A time that is no number, or no end, would leave the show without a length or an order.
             if (!std::isfinite(start) || !std::isfinite(end)) {
-                quenda::reportf("SCRIPT",
-                                "Interval of the effect \"%s\" (line %d): from %g to %g is no span of time; "
-                                "it is left out",
-                                effect.c_str(), item->getLine(), start, end);
+                char text[160];
+                std::snprintf(text, sizeof text, "from %g to %g is no span of time; the interval is left out", start,
+                              end);
+                XScriptContext::error(item, "the interval of the effect \"" + effect + "\": " + text);
                 continue;
             }
             layer->addInterval(new XInterval(start, end, effects_->getEffect(effect)));

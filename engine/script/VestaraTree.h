@@ -44,8 +44,14 @@ public:
     void processCurvesTree();
     void processEffectsTree();
     void processLayersTree();
-    // All five, in that order.
+    // All five, in that order. While an XScriptContext::Collect lives, the
+    // script is also reviewed as a whole, every problem goes to its list, an
+    // element of unknown kind is left out instead of ending the load, and
+    // what no reader looked at is told as an unknown field.
     void processSections();
+    // What the last load would have ended the process with, had no list of
+    // problems been kept ("Error in layers nodes"); empty when nothing.
+    const std::string& stoppedBy() const { return stoppedBy_; }
 
     // Writes the whole model; a path that cannot be opened writes nothing.
     void saveVestaraFile(const char* path);
@@ -80,6 +86,9 @@ private:
     // What `section` finds for each section, all in one walk of the script.
     void findSections();
     [[noreturn]] void fatal(const char* text) const;
+    // A problem that ends the load: fatal without a list of problems, else
+    // told, with `ending` kept as what the load stopped on.
+    void stop(const XmlNode* node, const std::string& problem, const std::string& ending);
 
     std::unique_ptr<XmlTree> script_;
     XResourceManagerClass* resources_;
@@ -97,4 +106,5 @@ private:
     // While the sections load: each section's node, found once.
     std::array<XmlNode*, kSections> sections_{};
     bool sectionsFound_ = false;
+    std::string stoppedBy_;
 };

@@ -4,6 +4,10 @@
 #include <vector>
 
 // One element of a parsed document. The tree (XmlTree) owns the nodes.
+//
+// An element found by findNode, findElement or findChild is marked as read,
+// and so is one a reader takes with markRead: what no reader looked at once
+// a document is loaded is a field the reader does not know.
 class XmlNode {
 public:
     XmlNode() = default;
@@ -26,9 +30,17 @@ public:
     const std::vector<XmlNode*>& getChildren() const { return children_; }
     std::vector<XmlNode*>& getChildren() { return children_; }
 
+    void markRead() const { read_ = true; }
+    // This element and everything below it.
+    void markAllRead() const;
+    bool wasRead() const { return read_; }
+
 private:
+    XmlNode* findBelow(const std::string& name);
+
     std::string name_;
     int line_ = 0;
+    mutable bool read_ = false;
     std::vector<XmlNode*> children_;
     std::string value_;
 };

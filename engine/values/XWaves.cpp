@@ -1,6 +1,7 @@
 #include "values/XWaves.h"
 
 #include <cmath>
+#include <iterator>
 #include <ostream>
 
 #include "script/XUtil.h"
@@ -56,6 +57,14 @@ void XWaves::SetStatus(uint32_t index, bool on) {
 }
 
 bool XWaves::GetStatus(uint32_t index) const { return index < waves_.size() && waves_[index].status; }
+
+std::vector<std::string> XWaves::typeNames() {
+    return std::vector<std::string>(std::begin(kTypeTexts), std::end(kTypeTexts));
+}
+
+std::vector<std::string> XWaves::operationNames() {
+    return std::vector<std::string>(std::begin(kOperationTexts), std::end(kOperationTexts));
+}
 
 XWAVE_TYPE XWaves::getType(const std::string& text) {
     for (int i = 0; i < 5; ++i) {

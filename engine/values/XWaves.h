@@ -54,6 +54,9 @@ public:
     static std::string getType(XWAVE_TYPE type);
     static XWAVE_OPERATION getOperation(const std::string& text);
     static std::string getOperation(XWAVE_OPERATION operation);
+    // The texts of the types and operations, in the order of their codes.
+    static std::vector<std::string> typeNames();
+    static std::vector<std::string> operationNames();
 
     float GetValue(float t) override;
     void saveXML(std::ostream& os) override;

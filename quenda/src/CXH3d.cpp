@@ -152,7 +152,7 @@ void CXH3d::SetRenderTarget(uint32_t renderTexture) {
 void CXH3d::RenderToTexture() {
     quenda::seams::trace("CXH3d", "RenderToTexture");
     const quenda::RenderTarget* target = device_.renderTargets().find(device_.target());
-    if (!target || !device_.hasGl()) return;
+    if (!target || !device_.drawing()) return;
     const quenda::Texture* image = device_.textures().find(target->texture);
     if (!image || !image->id) return;
     device_.makeCurrent();

@@ -56,6 +56,9 @@ int CXKbd::KeyState(int vk) const {
     if (quenda::seams::detail::scriptedKey(vk, down)) return down ? 1 : 0;
     const SDL_Scancode code = scancodeOf(vk);
     if (code == SDL_SCANCODE_UNKNOWN || !SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+    // A key pressed and let go between two pumps is down for the frame
+    // after them: however short a press, it is seen once.
+    if (device_.pressed(code)) return 1;
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
     if (code == SDL_SCANCODE_LSHIFT) return (keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT]) ? 1 : 0;
@@ -63,3 +66,23 @@ int CXKbd::KeyState(int vk) const {
     if (code == SDL_SCANCODE_LALT) return (keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT]) ? 1 : 0;
     return code < count && keys[code] ? 1 : 0;
 }
+
+namespace quenda {
+namespace seams {
+
+bool pressKey(int vk) {
+    const SDL_Scancode code = scancodeOf(vk);
+    if (code == SDL_SCANCODE_UNKNOWN || !SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = code;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    if (SDL_PushEvent(&event) < 0) return false;
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    return SDL_PushEvent(&event) >= 0;
+}
+
+}  // namespace seams
+}  // namespace quenda

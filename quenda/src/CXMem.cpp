@@ -28,7 +28,7 @@ void* CXMem::GetMem(size_t size) {
     inUse_ += size;
     if (inUse_ > budget_ && !overReported_) {
         overReported_ = true;
-        quenda::reportf("MEM", "%zu bytes in use, beyond the heap budget of %u bytes", inUse_, budget_);
+        quenda::warnf("MEM", "%zu bytes in use, beyond the heap budget of %u bytes", inUse_, budget_);
     }
     return block;
 }

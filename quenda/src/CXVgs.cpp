@@ -77,6 +77,15 @@ void CXVgs::RenderScene(const void*, const void*, uint32_t) {
     device_.present();
 }
 
+void CXVgs::DiscardScene() {
+    quenda::seams::trace("CXVgs", "DiscardScene");
+    device_.discardFrame();
+}
+
+void CXVgs::SkipDrawing(bool on) { device_.skipDrawing(on); }
+
+void CXVgs::ResetDrawingState() { device_.resetDrawingState(); }
+
 bool CXVgs::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
     if (!device_.readFrame(rgba)) return false;
     width = device_.width();

@@ -268,8 +268,8 @@ CXXfs::Found CXXfs::find(const std::string& path) {
         if (!name.empty() && outside(name, real)) return Found{Where::Outside, name};
     }
     if (found.where != Where::Nowhere && warned_.insert(path).second) {
-        quenda::reportf("XFS", "\"%s\" differs in letter case from the file \"%s\"%s; using that file", path.c_str(),
-                        found.name.c_str(), found.where == Where::Archive ? " in the packed file" : "");
+        quenda::warnf("XFS", "\"%s\" differs in letter case from the file \"%s\"%s; using that file", path.c_str(),
+                      found.name.c_str(), found.where == Where::Archive ? " in the packed file" : "");
     }
     return found;
 }

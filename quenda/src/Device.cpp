@@ -202,6 +202,21 @@ void Device::present() {
     SDL_GL_SwapWindow(window_);
 }
 
+void Device::discardFrame() {
+    points_.clear();
+    target_ = 0;
+    if (frame_) frame_->discard();
+}
+
+void Device::resetDrawingState() {
+    camera_ = Camera();
+    globalAlpha_ = 255;
+    alphaType_ = 1;
+    flatShading_ = false;
+    pointSize_ = 10.0f;
+    target_ = 0;
+}
+
 bool Device::readFrame(std::vector<uint8_t>& rgba) {
     if (!frame_ || framesPresented_ == 0) return false;
     makeCurrent();
@@ -253,7 +268,7 @@ void Device::setTarget(uint32_t renderTarget) {
 }
 
 void Device::addPoint(const POINTSTRUCT& point) {
-    if (!hasGl()) return;
+    if (!hasGl() || skipping_) return;
     if (!points_.empty() && (point.texture != pointTexture_ || point.blend != pointBlend_)) {
         if (bindTarget()) flushPoints();
     }
@@ -308,7 +323,7 @@ void Device::makeCurrent() const {
 }
 
 bool Device::bindTarget() {
-    if (!hasGl() || !frame_) return false;
+    if (!hasGl() || !frame_ || skipping_) return false;
     makeCurrent();
     RenderTarget* rt = renderTargets_.find(target_);
     if (rt && rt->framebuffer) {

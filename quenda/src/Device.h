@@ -38,6 +38,8 @@ public:
     Device& operator=(const Device&) = delete;
 
     bool hasGl() const { return context_ != nullptr; }
+    // GL is there and drawing is not skipped.
+    bool drawing() const { return hasGl() && !skipping_; }
     // Makes this device's GL context the current one (engines may share a thread).
     void makeCurrent() const;
     bool hasWindow() const { return window_ != nullptr; }
@@ -65,6 +67,11 @@ public:
 
     // Present the frame and start the next one, cleared.
     void present();
+    // Start the next frame, cleared, without presenting this one.
+    void discardFrame();
+    // While on, nothing is drawn (see CXVgs::SkipDrawing).
+    void skipDrawing(bool on) { skipping_ = on; }
+    void resetDrawingState();
     uint32_t framesPresented() const { return framesPresented_; }
     GlFrame* frame() const { return frame_.get(); }
     // The last presented frame at the frame's size, RGBA, top row first;
@@ -123,6 +130,7 @@ private:
     static constexpr int kScancodes = 512;
     bool pressed_[kScancodes] = {};
     bool videoStarted_ = false;
+    bool skipping_ = false;
     bool windowSeen_ = true;  // false for a driver that shows nothing (offscreen)
     int width_ = 0;
     int height_ = 0;

@@ -314,7 +314,8 @@ TEST(CaptureTest, BadInputIsRefusedWithOneLineAndNoFile) {
         SCOPED_TRACE(c.args[2] + " " + (c.args.size() > 3 ? c.args[3] : ""));
         EXPECT_EQ(r.exitStatus, c.status) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.rfind("vestara: ", 0), 0u) << r.err;
+        // Said by the command, or of the show where the show is at fault.
+        EXPECT_TRUE(r.err.rfind("vestara: ", 0) == 0 || r.err.find(": error: ") != std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"plain", "taken.mp4"}));
         EXPECT_EQ(readFile(dir.file("taken.mp4")), "keep me");

@@ -53,7 +53,7 @@ TEST(CheckCommand, EachProblemAtItsLine) {
         {"a well-formed error", "<ZRK>\n<Resources>\n</ZRK>\n",
          ":3: error: Opening and ending tag mismatch: Resources line 2 and ZRK\n", 1},
         {"an unknown resource kind", script(kTexture + "<Texture2><Name>u</Name></Texture2>\n"),
-         ":4: error: unknown resource kind <Texture2>\n", 1},
+         ":4: error: unknown resource kind <Texture2>; did you mean <Texture>?\n", 1},
         {"an unknown modifier kind",
          script(kTexture, "t",
                 "<Effect><Name>F</Name><Resource>t</Resource><Modifiers>\n<LinkToNothing/>\n"

@@ -53,17 +53,14 @@ protected:
 
     // Plays the show until frame `lastFrame`; `atFrame` runs after each frame.
     void play(int lastFrame, bool watch = false, std::function<void(int frame)> atFrame = nullptr) {
-        ShowSource source;
+        Show show;
         std::string error;
-        ASSERT_TRUE(source.open(dir.path(), error)) << error;
-        ShowSession session(source);
-        ASSERT_TRUE(session.open({}, error)) << error;
-        ASSERT_TRUE(session.load(error)) << error;
+        ASSERT_TRUE(show.open(dir.path(), {}, Show::Output::Window, error)) << error;
+        ASSERT_TRUE(show.load() || watch) << show.problems().all().front().describe();
         PlayOptions options;
         options.watch = watch;
-        options.checker = programPath("vestara");
-        ShowPlayer player(session, options);
-        quenda = session.player().getQuenda();
+        ShowPlayer player(show, options);
+        quenda = show.player().getQuenda();
         escapeAt = lastFrame + 1;
         player.onFrame = [&](float t) {
             std::vector<uint8_t> rgba;

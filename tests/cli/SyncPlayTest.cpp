@@ -42,7 +42,7 @@ protected:
         dir.write("music/song.xm", testModule(6, 125, 4));
         quenda::seams::useFakeClock(1000, 16);
         quenda::seams::scriptKeys([this](int vk, uint32_t) { return vk == VK_ESCAPE && quit; });
-        quenda::setReportListener([](const std::string&, const std::string&) { return true; });
+        quenda::setReportListener([](const quenda::Report&) { return true; });
     }
     void TearDown() override {
         quenda::setReportListener(nullptr);
@@ -52,19 +52,17 @@ protected:
     // Plays the show; `atFrame` runs after each frame with its show time
     // and the value of the track.
     void play(bool sync, const std::function<void(int frame, float t, float value)>& atFrame) {
-        ShowSource source;
+        Show show;
         std::string error;
-        ASSERT_TRUE(source.open(dir.path(), error)) << error;
-        ShowSession session(source);
-        ASSERT_TRUE(session.open({}, error)) << error;
-        ASSERT_TRUE(session.load(error)) << error;
+        ASSERT_TRUE(show.open(dir.path(), {}, Show::Output::Window, error)) << error;
+        ASSERT_TRUE(show.load()) << show.problems().all().front().describe();
         PlayOptions options;
         if (sync) {
             options.syncHost = "127.0.0.1";
             options.syncPort = editor.port();
         }
-        ShowPlayer player(session, options);
-        tree = session.player().getVestaraTree();
+        ShowPlayer player(show, options);
+        tree = show.player().getVestaraTree();
         track = tree->getXCurveManager()->getCurve("box:x");
         ASSERT_NE(track, nullptr);
         int frame = 0;

@@ -68,8 +68,9 @@ TEST(DemoProgram, AnUnknownElementEndsTheRunWithItsName) {
     const ProcessResult r = runDemo(dir.path());
     EXPECT_EQ(r.signal, 0) << "the process must end, not crash";
     EXPECT_NE(r.exitStatus, 0);
-    EXPECT_EQ(r.err.rfind("Vestara Error: Unknown Type", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find("\"Integer\""), std::string::npos) << r.err;
+    EXPECT_EQ(r.err,
+              "script/demo.zrk:1: error: unknown constant kind <Integer>\n"
+              "Vestara Error: Unknown Type: the script has an element named \"Integer\", which is no known kind\n");
 }
 
 TEST(DemoProgram, AMissingScriptIsToldApartFromMissingOptions) {

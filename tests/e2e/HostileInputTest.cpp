@@ -101,25 +101,25 @@ const HostileCase kCases[] = {
     {"a script above 64 MB",
      [](TempDir& d) { show(d, script("") + std::string((64u << 20) + 1, ' ')); },
      255,
-     {kParseError, "script/demo.zrk: it is 65 MB, more than the 64 MB a document may be"}},
+     {kParseError, "script/demo.zrk:0: error: it is 65 MB, more than the 64 MB a document may be"}},
     {"an entity bomb", [](TempDir& d) { show(d, laughs()); }, 255, {kParseError}},
     {"an external entity",
      [](TempDir& d) { show(d, "<!DOCTYPE ZRK [<!ENTITY x SYSTEM \"/etc/passwd\">]><ZRK>&x;</ZRK>"); },
      255,
-     {kParseError, "script/demo.zrk: it names the outside file \"/etc/passwd\", which is never read"}},
+     {kParseError, "script/demo.zrk:0: error: it names the outside file \"/etc/passwd\", which is never read"}},
     {"a render texture of 1e9 pixels a side",
      [](TempDir& d) {
          show(d, script("<RenderTexture><Name>rt</Name><Width>1e9</Width><Height>256</Height></RenderTexture>", "rt"));
      },
      0,
-     {"SCRIPT: RENDERTEXTURE \"rt\": 1000000000x256 pixels: it is more than 8192x8192 pixels or"}},
+     {"script/demo.zrk:1: error: RENDERTEXTURE \"rt\": 1000000000x256 pixels: it is more than 8192x8192 pixels or"}},
     {"a render texture of 4294967295 pixels a side",
      [](TempDir& d) {
          show(d, script("<RenderTexture><Name>rt</Name><Width>256</Width><Height>4294967295</Height></RenderTexture>",
                         "rt"));
      },
      0,
-     {"SCRIPT: RENDERTEXTURE \"rt\": 256x2147483647 pixels: it is more than 8192x8192 pixels or"}},
+     {"script/demo.zrk:1: error: RENDERTEXTURE \"rt\": 256x2147483647 pixels: it is more than 8192x8192 pixels or"}},
     {"NaN and infinities in sizes, positions, counts and colours",
      [](TempDir& d) {
          show(d,
@@ -138,11 +138,12 @@ const HostileCase kCases[] = {
     {"an interval at NaN",
      [](TempDir& d) { show(d, script("", "p", "<Start>nan</Start><End>inf</End>")); },
      0,
-     {"SCRIPT: Interval of the effect \"e\" (line 1): from nan to inf is no span of time; it is left out"}},
+     {"script/demo.zrk:1: error: the interval of the effect \"e\": from nan to inf is no span of time; the "
+      "interval is left out"}},
     {"an interval that ends before it starts",
      [](TempDir& d) { show(d, script("", "p", "<Start>0.2</Start><End>0.1</End>")); },
      0,
-     {}},  // vestara check says so; the player shows nothing of it
+     {"script/demo.zrk:1: error: the interval ends at 0.1, not after its start at 0.2"}},
     {"a 1x1 image",
      [](TempDir& d) {
          show(d, script(texture("data/one.bmp")));
@@ -156,14 +157,15 @@ const HostileCase kCases[] = {
          d.write("show/data/wide.bmp", bmp(40000, 1));
      },
      0,
-     {"TEXTURE: \"data/wide.bmp\" is 40000x1 pixels, more than 8192x8192 pixels or"}},
+     {"script/demo.zrk:1: warning: TEXTURE: \"data/wide.bmp\" is 40000x1 pixels, more than 8192x8192 pixels or"}},
     {"an image of absurd size",
      [](TempDir& d) {
          show(d, script(texture("data/huge.bmp")));
          d.write("show/data/huge.bmp", bmp(100000, 100000, true));
      },
      0,
-     {"TEXTURE: cannot load \"data/huge.bmp\": it is 100000x100000 pixels, more than the 268435456 an image "
+     {"script/demo.zrk:1: error: TEXTURE: cannot load \"data/huge.bmp\": it is 100000x100000 pixels, more than the "
+      "268435456 an image "
       "may have"}},
     {"an image whose header claims more than its file holds",
      [](TempDir& d) {
@@ -171,7 +173,8 @@ const HostileCase kCases[] = {
          d.write("show/data/lies.gif", std::string("GIF89a\x03\x46\x38\x39\x61\x7f\x05\x00\x3b", 15));
      },
      0,
-     {"TEXTURE: cannot load \"data/lies.gif\": it claims 17923x14648 pixels, more than a file of 15 bytes holds"}},
+     {"script/demo.zrk:1: error: TEXTURE: cannot load \"data/lies.gif\": it claims 17923x14648 pixels, more than a "
+      "file of 15 bytes holds"}},
     {"garbage model files",
      [](TempDir& d) {
          show(d, script("<Object><Name>o</Name><FileName>data/junk.obj</FileName></Object>"
@@ -180,20 +183,22 @@ const HostileCase kCases[] = {
          d.write("show/data/claims.md2", md2Claiming());
      },
      0,
-     {"OBJECT: cannot load \"data/junk.obj\": OBJ: vertex index out of range",
-      "OBJECT: cannot load \"data/claims.md2\": the MD2 header has impossible counts"}},
+     {"script/demo.zrk:1: error: OBJECT: cannot load \"data/junk.obj\": OBJ: vertex index out of range",
+      "script/demo.zrk:1: error: OBJECT: cannot load \"data/claims.md2\": the MD2 header has impossible counts"}},
     {"a file above the show's folder",
      [](TempDir& d) {
          show(d, script(texture("..\\outside.bmp")));
          d.write("outside.bmp", bmp(2, 2));
      },
      0,
-     {"SCRIPT: TEXTURE \"t\": the FileName \"..\\outside.bmp\" lies outside the show's folder \"@\"; it is not "
+     {"script/demo.zrk:1: error: TEXTURE \"t\": the FileName \"..\\outside.bmp\" lies outside the show's folder \"@\"; "
+      "it is not "
       "read"}},
     {"an absolute path",
      [](TempDir& d) { show(d, script(texture("/etc/passwd"))); },
      0,
-     {"SCRIPT: TEXTURE \"t\": the FileName \"/etc/passwd\" lies outside the show's folder \"@\"; it is not read"}},
+     {"script/demo.zrk:1: error: TEXTURE \"t\": the FileName \"/etc/passwd\" lies outside the show's folder \"@\"; it "
+      "is not read"}},
     {"a link that leads out of the show",
      [](TempDir& d) {
          show(d, script(texture("data/link.bmp")));
@@ -201,7 +206,8 @@ const HostileCase kCases[] = {
          std::filesystem::create_symlink(d.file("outside.bmp"), d.file("show/data/link.bmp"));
      },
      0,
-     {"SCRIPT: TEXTURE \"t\": the FileName \"data/link.bmp\" lies outside the show's folder \"@\"; it is not "
+     {"script/demo.zrk:1: error: TEXTURE \"t\": the FileName \"data/link.bmp\" lies outside the show's folder \"@\"; "
+      "it is not "
       "read"}},
 };
 

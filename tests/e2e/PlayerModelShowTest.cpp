@@ -148,8 +148,8 @@ TEST(PlayerModelShow, AnMd3PlayerFromAZipMovesTexturedFromFrame0To40) {
                                        show.path(), {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, 120);
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_EQ(r.err,
-              "XFS: \"models/players/walker/Face.TGA\" differs in letter case from the file "
-              "\"models/players/walker/face.tga\" in the packed file; using that file\n")
+              "script/demo.zrk:1: warning: \"models/players/walker/Face.TGA\" is not there in that letter case; did "
+              "you mean \"models/players/walker/face.tga\"?\n")
         << "every texture is found, one in another letter case";
 
     const Picture closed(show.file("frame-0.png")), half(show.file("frame-1.png")), open(show.file("frame-2.png")),

@@ -7,7 +7,8 @@ class CXKbd {
 public:
     explicit CXKbd(const quenda::Device& device) : device_(device) {}
 
-    // Non-zero while the virtual key is down.
+    // Non-zero while the virtual key is down, and for the frame after a
+    // press however short.
     int KeyState(int vk) const;
     // Non-zero when the key went down during the last event pump (held keys
     // repeat nothing): for keys that act once per press.

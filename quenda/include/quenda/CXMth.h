@@ -16,6 +16,8 @@ public:
 
     uint16_t Rnd();
     void SetRndSeed(uint32_t seed) { seed_ = seed; }
+    // Where Rnd's sequence starts in a new engine.
+    static constexpr uint32_t kFirstSeed = 1;
 
     // Inline: geometry modifiers call these for every vertex of every frame.
     void Vector3Add(Vector3* a, const Vector3* b) const {  // a = a + b
@@ -48,5 +50,5 @@ public:
 
 private:
     float sinus_[512];
-    uint32_t seed_ = 1;
+    uint32_t seed_ = kFirstSeed;
 };

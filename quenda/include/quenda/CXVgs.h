@@ -42,6 +42,17 @@ public:
 
     // Finishes the frame, presents it and starts the next one, cleared.
     void RenderScene(const void* srcRect, const void* dstRect, uint32_t flags);
+    // Ends the frame being drawn without presenting it: the next one starts
+    // cleared, as after RenderScene, and nobody sees this one.
+    void DiscardScene();
+    // While on, every operation changes what it changes (transforms, flags,
+    // vertices, the camera) but nothing is drawn: frames can be run through
+    // for their effect on what the next frame starts from.
+    void SkipDrawing(bool on);
+    // The drawing settings a frame may leave to the next (the camera and its
+    // projection, the global alpha, the blending, flat shading, the target)
+    // back to what they are when the engine starts.
+    void ResetDrawingState();
 
     // The last presented frame, RGBA, top row first, at the frame's size.
     // False before the first frame of a window.

@@ -56,6 +56,10 @@ const PacedAudio& pacedAudio();
 // of event pumps so far, instead of the keyboard.
 using KeyScript = std::function<bool(int vk, uint32_t pump)>;
 void scriptKeys(KeyScript script);
+// A press of the key shorter than a frame: it goes down and up again in the
+// window's event queue before the next pump, as a quick tap does. False
+// without a window.
+bool pressKey(int vk);
 uint32_t pumpCount();
 
 // Antialiasing by the given method instead of the one chosen for the GL

@@ -81,7 +81,7 @@ bool CXAudio::Init(int device, uint32_t freq, uint32_t flags) {
         std::string why;
         if (!sound->open(why)) {
             if (!outputFailureTold_) {
-                quenda::reportf("AUDIO", "no sound output (%s); the music plays silent", why.c_str());
+                quenda::warnf("AUDIO", "no sound output (%s); the music plays silent", why.c_str());
                 outputFailureTold_ = true;
             }
             return fail(XAUDIO_ERROR_DEVICE, why);

@@ -12,7 +12,7 @@ namespace quenda {
 Resampler::Resampler(uint32_t from, uint32_t to) : from_(from), to_(to) {
     int error = 0;
     state_ = src_callback_new(pull, SRC_SINC_MEDIUM_QUALITY, 2, &error, this);
-    if (!state_) quenda::reportf("AUDIO", "no resampler (%s); the music stays silent", src_strerror(error));
+    if (!state_) quenda::warnf("AUDIO", "no resampler (%s); the music stays silent", src_strerror(error));
 }
 
 Resampler::~Resampler() {

@@ -49,7 +49,7 @@ GlFrame::Pass::Pass(bool filter)
 
 GlFrame::GlFrame(int width, int height, Antialiasing method) : width_(width), height_(height), method_(method) {
     if (!build(method == Antialiasing::Multisample ? kSamples : 0) && method == Antialiasing::Multisample) {
-        quenda::reportf("GL", "%dx multisampling is not available, drawing without it", kSamples);
+        quenda::warnf("GL", "%dx multisampling is not available, drawing without it", kSamples);
         method_ = Antialiasing::Off;
         build(0);
     }

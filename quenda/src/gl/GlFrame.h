@@ -48,6 +48,8 @@ public:
     void clear();
     // Puts the frame on the bound window's frame buffer; `keep` is the fade
     // (1 unchanged, 0 black).
+    // The frame drawn so far is dropped: the next drawing starts cleared.
+    void discard() { cleared_ = false; }
     void present(int windowWidth, int windowHeight, float keep);
     // The frame as the last present showed it, at the frame's size, top row
     // first.

@@ -244,10 +244,10 @@ uint32_t modelTexture(CXXfs& files, const std::string& written, const std::strin
                       const TextureLoader& textures) {
     const std::string path = findTexture(files, written, modelPath);
     if (path.empty()) {
-        quenda::reportf("OBJECT",
-                        "\"%s\": its texture \"%s\" is not there (looked for from the show's root and beside the "
-                        "model, also as .tga, .jpg and .png)",
-                        modelPath.c_str(), written.c_str());
+        quenda::warnf("OBJECT",
+                      "\"%s\": its texture \"%s\" is not there (looked for from the show's root and beside the "
+                      "model, also as .tga, .jpg and .png)",
+                      modelPath.c_str(), written.c_str());
         return 0;
     }
     return textures.fromFile(path);

@@ -116,8 +116,8 @@ uint32_t TextureStore::loadFromMemory(const std::vector<uint8_t>& bytes, const s
         texture->pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
     } else {
         texture->pixels = shrink(data, w, h, factor);
-        quenda::reportf("TEXTURE", "\"%s\" is %dx%d pixels, more than %s; it is drawn at %dx%d", name.c_str(), w, h,
-                        budgetText(side).c_str(), texture->width, texture->height);
+        quenda::warnf("TEXTURE", "\"%s\" is %dx%d pixels, more than %s; it is drawn at %dx%d", name.c_str(), w, h,
+                      budgetText(side).c_str(), texture->width, texture->height);
     }
     stbi_image_free(data);
     return pool_.add(std::move(texture));

@@ -71,8 +71,8 @@ TEST_F(MusicCurvesTest, ANoteEnvelopeIsOneAtTheNoteAndHalfAHalfLifeLater) {
 
 TEST_F(MusicCurvesTest, ANoteCurveOnAChannelTheMusicLacksIsTold) {
     std::vector<std::string> said;
-    quenda::setReportListener([&said](const std::string& tag, const std::string& text) {
-        said.push_back(tag + ": " + text);
+    quenda::setReportListener([&said](const quenda::Report& r) {
+        said.push_back(r.tag + ": " + r.text);
         return true;
     });
     load("song.xm", testModule(6, 125, 1), "<note><Name>N</Name><Channel>3</Channel></note>");
@@ -165,7 +165,7 @@ TEST_F(MusicCurvesTest, NumbersOutOfAllReasonGiveFiniteValues) {
     tempo.rowsPerBeat = 2000000000;
     tempo.rowsPerBar = 2000000000;
     tree.getMusic().setTempo(&tempo);
-    quenda::setReportListener([](const std::string&, const std::string&) { return true; });
+    quenda::setReportListener([](const quenda::Report&) { return true; });
     load("tone.wav", toneFile(1, 44100, 2, 440, 0.5),
          "<beat><Name>B</Name></beat><row><Name>R</Name></row><band><Name>L</Name><Low>nan</Low><High>1e30</High>"
          "<Smoothing>1e30</Smoothing></band><track><Name>T</Name><Key><Row>1</Row><Value>inf</Value></Key>"

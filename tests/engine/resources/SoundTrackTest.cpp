@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
-
 #include <sndfile.h>
+
+#include <algorithm>
 
 #include "Audio.h"
 #include "ScriptTest.h"
@@ -107,7 +108,10 @@ TEST_F(SoundTrackTest, AFileThatIsMissingOrNoMusicIsToldAndTheShowPlaysSilent) {
         testing::internal::CaptureStderr();
         XSoundTrackResource* track = load(c.file, c.bytes);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(err.rfind("AUDIO: cannot load \"" + path(c.file) + "\": " + c.told, 0), 0u) << err;
+        // The name as the engine reads it, with slashes.
+        std::string read = path(c.file);
+        std::replace(read.begin(), read.end(), '\\', '/');
+        EXPECT_EQ(err.rfind("AUDIO: cannot load \"" + read + "\": " + c.told, 0), 0u) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         ASSERT_NE(track, nullptr);
         EXPECT_EQ(track->getPlayer()->getKind(), XMusicPlayer::NONE);

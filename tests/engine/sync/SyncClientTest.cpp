@@ -32,8 +32,8 @@ struct Heard : XSyncListener {
 class SyncClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        quenda::setReportListener([this](const std::string& tag, const std::string& text) {
-            reports.push_back(tag + ": " + text);
+        quenda::setReportListener([this](const quenda::Report& r) {
+            reports.push_back(r.tag + ": " + r.text);
             return true;
         });
         a.setName("camera:x");

@@ -1,13 +1,11 @@
-#include "ShowSource.h"
+#include "show/ShowSource.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <vector>
 
-#include "quenda/CXFsf.h"
 #include "quenda/CXXfs.h"
 
 namespace {
@@ -24,7 +22,7 @@ bool isFile(const std::string& path) {
 
 }  // namespace
 
-bool ShowSource::open(const std::string& path, std::string& error) {
+bool ShowSource::open(const std::string& path, CXXfs& files, std::string& error) {
     display_ = path.empty() ? "." : path;
     char resolved[PATH_MAX];
     if (!realpath(CXXfs::NormalizePath(display_.c_str()).c_str(), resolved)) {
@@ -32,8 +30,10 @@ bool ShowSource::open(const std::string& path, std::string& error) {
         return false;
     }
     path_ = resolved;
-    if (isFolder(path_)) {
-        packed_ = false;
+    packed_ = !isFolder(path_);
+    // What the show names is read from its folder (a packed show's: the archive's) and below only.
+    files.SetRoot(folder().c_str());
+    if (!packed_) {
         for (const char* document : {kOptions, kScript}) {
             if (!isFile(path_ + "/" + document)) {
                 error = display_ + ": no show here: " + document + " is missing";
@@ -42,16 +42,12 @@ bool ShowSource::open(const std::string& path, std::string& error) {
         }
         return true;
     }
-    packed_ = true;
-    CXFsf cache;
-    CXXfs files(&cache);
     if (!files.OpenMasterFile(path_.c_str())) {
         error = display_ + ": neither a show folder nor a packed show (a zip archive)";
         return false;
     }
-    std::vector<uint8_t> bytes;
     for (const char* document : {kOptions, kScript}) {
-        if (!files.LoadFile(document, bytes)) {
+        if (!files.Exists(document)) {
             error = display_ + ": no show in this archive: " + document + " is missing";
             return false;
         }

@@ -12,9 +12,11 @@ public:
     static constexpr const char* kOptions = "options.xml";
     static constexpr const char* kScript = "script/demo.zrk";
 
-    // `path`: a folder or a zip file; empty is the working directory. False,
-    // with the reason, when it is neither or lacks the show's two documents.
-    bool open(const std::string& path, std::string& error);
+    // `path`: a folder or a zip file; empty is the working directory. The
+    // engine's files are confined to the show and a packed show's archive
+    // is mounted in them, once. False, with the reason, when it is neither
+    // or lacks the show's two documents.
+    bool open(const std::string& path, CXXfs& files, std::string& error);
 
     bool packed() const { return packed_; }
     // The folder or the archive, as an absolute path.

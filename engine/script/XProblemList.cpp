@@ -1,0 +1,63 @@
+#include "script/XProblemList.h"
+
+#include <algorithm>
+#include <map>
+
+std::string XProblem::describe() const {
+    return file + ":" + std::to_string(line) + ": " + (severity == quenda::Severity::Error ? "error" : "warning") +
+           ": " + text;
+}
+
+void XProblemList::add(const std::string& file, int line, quenda::Severity severity, const std::string& text,
+                       bool stopsLoad) {
+    XProblem problem;
+    problem.file = file;
+    problem.line = line;
+    problem.severity = severity;
+    problem.text = text;
+    problem.stopsLoad = stopsLoad;
+    problems_.push_back(std::move(problem));
+}
+
+void XProblemList::forgetMissing(const std::string& file, int line, const std::string& field) {
+    problems_.erase(
+        std::remove_if(problems_.begin(), problems_.end(),
+                       [&](const XProblem& p) { return p.file == file && p.line == line && p.missingField == field; }),
+        problems_.end());
+}
+
+int XProblemList::errors() const {
+    return static_cast<int>(std::count_if(problems_.begin(), problems_.end(),
+                                          [](const XProblem& p) { return p.severity == quenda::Severity::Error; }));
+}
+
+bool XProblemList::stopsLoad() const {
+    return std::any_of(problems_.begin(), problems_.end(), [](const XProblem& p) { return p.stopsLoad; });
+}
+
+const XProblem* XProblemList::first() const {
+    for (const XProblem& p : problems_) {
+        if (p.severity == quenda::Severity::Error) return &p;
+    }
+    return problems_.empty() ? nullptr : &problems_.front();
+}
+
+void XProblemList::sort() {
+    std::map<std::string, size_t> fileOrder;
+    for (const XProblem& p : problems_) fileOrder.emplace(p.file, fileOrder.size());
+    std::stable_sort(problems_.begin(), problems_.end(), [&](const XProblem& a, const XProblem& b) {
+        const size_t fa = fileOrder[a.file], fb = fileOrder[b.file];
+        return fa != fb ? fa < fb : a.line < b.line;
+    });
+}
+
+void XProblemList::print(std::FILE* out) const {
+    for (const XProblem& p : problems_) std::fprintf(out, "%s\n", p.describe().c_str());
+    std::fflush(out);
+}
+
+std::string XProblemList::summary() const {
+    const int e = errors(), w = warnings();
+    return std::to_string(e) + (e == 1 ? " error, " : " errors, ") + std::to_string(w) +
+           (w == 1 ? " warning" : " warnings");
+}

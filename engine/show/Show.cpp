@@ -1,0 +1,173 @@
+#include "show/Show.h"
+
+#include "core/Vestara.h"
+#include "core/XOptions.h"
+#include "quenda/Quenda.h"
+#include "script/VestaraTree.h"
+#include "script/XScriptContext.h"
+#include "script/XmlNode.h"
+#include "script/XmlTree.h"
+#include "timeline/XLayerManager.h"
+
+Show::Show() : player_(std::make_unique<Vestara>(nullptr, SW_SHOWNORMAL, nullptr)) {}
+
+Show::~Show() {
+    // The show's resources are given back while the window and its context live.
+    if (player_) player_->getVestaraTree()->unloadShow();
+}
+
+bool Show::open(const std::string& path, const ShowOverrides& overrides, Output output, std::string& error) {
+    CQuenda& quenda = *player_->getQuenda();
+    if (!source_.open(path, *quenda.Xfs(), error)) return false;
+    // Only a window on screen plays sound; before the soundtrack loads, which
+    // would open the sound card.
+    if (output != Output::Window) quenda.Audio()->SetOffline();
+    // Options that do not parse leave their defaults: enough to read the
+    // rest of a show that is not drawn.
+    const bool read = readOptions(overrides, error);
+    if (!read && (output != Output::None || !error.empty())) return false;
+    if (!applyOptions(output, error)) return false;
+    problems_ = options_;
+    return read;
+}
+
+bool Show::readOptions(const ShowOverrides& overrides, std::string& error) {
+    std::string bytes;
+    if (!source_.read(*player_->getQuenda()->Xfs(), ShowSource::kOptions, bytes)) {
+        error = source_.displayPath(ShowSource::kOptions) + ": cannot be read";
+        return false;
+    }
+    const bool parsed =
+        player_->readOptionsDocument(bytes, source_.displayPath(ShowSource::kOptions), source_.basePath(), options_);
+    problems_ = options_;
+    if (!parsed) return false;
+    XOptions& options = *player_->getXOptions();
+    if (overrides.width > 0) options.width = overrides.width;
+    if (overrides.height > 0) options.height = overrides.height;
+    if (overrides.fullScreen >= 0) options.fullScreen = overrides.fullScreen == 1;
+    if (source_.packed()) {
+        // The show's own archive is mounted already.
+        options.packFile.clear();
+    } else if (!options.packFile.empty() && options.packFile[0] != '/') {
+        options.packFile = source_.basePath() + options.packFile;
+    }
+    title_ = options.title;
+    return true;
+}
+
+bool Show::applyOptions(Output output, std::string& error) {
+    XOptions& options = *player_->getXOptions();
+    CQuenda& quenda = *player_->getQuenda();
+    // What opening the data archive finds is a problem of the options, at the element that names it.
+    XScriptContext::Collect collect(options_, source_.displayPath(ShowSource::kOptions), source_.basePath());
+    XmlNode* root = player_->getOptionsTree() ? player_->getOptionsTree()->getXmlTreeRoot() : nullptr;
+    XScriptContext::Scope scope(root ? root->findNode("PackWyx") : nullptr);
+    CXDebug::Catching catching;
+    try {
+        if (output == Output::None) {
+            options.registerScreenConstants();
+            quenda.Mem()->InitHeap(static_cast<uint32_t>(options.heapSize), 0);
+            quenda.Fsf()->Init(static_cast<uint32_t>(options.fileCacheSize));
+            if (!options.packFile.empty()) quenda.Xfs()->OpenMasterFile(options.packFile.c_str());
+        } else {
+            // SDL's offscreen driver draws with real OpenGL and needs no display.
+            if (output == Output::Offscreen) {
+                setenv("SDL_VIDEODRIVER", "offscreen", 1);
+                options.fullScreen = false;
+            }
+            options.SetXOptions(nullptr, SW_SHOWNORMAL);
+        }
+    } catch (const CXDebug::Failure& failure) {
+        error = failure.what();
+        return false;
+    }
+    return true;
+}
+
+bool Show::loadScript(const std::string& bytes, XProblemList& problems) {
+    const std::string name = source_.displayPath(ShowSource::kScript);
+    CXDebug::Catching catching;
+    try {
+        loaded_ = player_->loadScriptDocument(bytes, name, source_.basePath(), problems);
+    } catch (const CXDebug::Failure& failure) {
+        problems.add(name, 0, quenda::Severity::Error, failure.what(), true);
+        player_->getVestaraTree()->unloadShow();
+        loaded_ = false;
+    }
+    if (loaded_) loadedScript_ = bytes;
+    return loaded_;
+}
+
+bool Show::load() {
+    problems_ = options_;
+    std::string bytes;
+    if (!source_.read(*player_->getQuenda()->Xfs(), ShowSource::kScript, bytes)) {
+        problems_.add(source_.displayPath(ShowSource::kScript), 0, quenda::Severity::Error,
+                      "cannot be read: " + player_->getQuenda()->Xfs()->LastError(), true);
+        loaded_ = false;
+        return false;
+    }
+    return loadScript(bytes, problems_);
+}
+
+void Show::readOptionsAgain() {
+    XOptions& options = *player_->getXOptions();
+    const XOptions before = options;
+    std::string bytes;
+    options_.clear();
+    if (!source_.read(*player_->getQuenda()->Xfs(), ShowSource::kOptions, bytes)) {
+        options_.add(source_.displayPath(ShowSource::kOptions), 0, quenda::Severity::Error,
+                     "cannot be read: " + player_->getQuenda()->Xfs()->LastError());
+        return;
+    }
+    if (!player_->readOptionsDocument(bytes, source_.displayPath(ShowSource::kOptions), source_.basePath(), options_)) {
+        options = before;
+        return;
+    }
+    // What the open window and files take as they are; the size, the mode and
+    // the archive stay as they were opened.
+    options.width = before.width;
+    options.height = before.height;
+    options.fullScreen = before.fullScreen;
+    options.packFile = before.packFile;
+    options.heapSize = before.heapSize;
+    options.fileCacheSize = before.fileCacheSize;
+    CQuenda& quenda = *player_->getQuenda();
+    if (options.clearColor != before.clearColor) quenda.Vgs()->SetClearColor(options.clearColor);
+    if (options.antialiasing != before.antialiasing) quenda.H3d()->SetAntialias(options.antialiasing);
+    if (options.bilinealFiltering != before.bilinealFiltering) {
+        quenda.H3d()->SetBilinealFiltering(options.bilinealFiltering);
+    }
+    title_ = options.title;
+}
+
+bool Show::reload() {
+    VestaraTree* tree = player_->getVestaraTree();
+    readOptionsAgain();
+    tree->unloadShow();
+    loaded_ = false;
+    player_->getXOptions()->registerScreenConstants();
+    // Files changed on disk: nothing read before may be used again.
+    player_->getQuenda()->Fsf()->Clear();
+    if (load()) return true;
+    if (!loadedScript_.empty()) {
+        player_->getXOptions()->registerScreenConstants();
+        XProblemList known;
+        loadScript(loadedScript_, known);
+    }
+    return false;
+}
+
+std::string Show::headline() const {
+    if (problems_.errors() > 0) {
+        const XProblem& first = *problems_.first();
+        return first.file + ":" + std::to_string(first.line) + ": " + first.text;
+    }
+    const int warnings = problems_.warnings();
+    if (warnings == 0) return std::string();
+    return std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+}
+
+float Show::end() const { return player_->getVestaraTree()->getXLayerManager()->getMaxTime(); }
+
+XSoundTrackResource* Show::music() const { return player_->getVestaraTree()->getXSoundTrack(); }

@@ -1,0 +1,82 @@
+// A show as a program opens it: found in its folder or packed file (its data
+// archive mounted too), its options as the show and the command line set
+// them, its script loaded with the list of every problem found, and loaded
+// again on demand. Every program that opens a show by its path opens it
+// through this class, so that all of them read, report and draw it alike.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "script/XProblemList.h"
+#include "show/ShowSource.h"
+
+class Vestara;
+class XSoundTrackResource;
+
+// What the command line says over options.xml.
+struct ShowOverrides {
+    int width = 0;  // 0: as the options say
+    int height = 0;
+    int fullScreen = -1;  // -1: as the options say; 0 a window; 1 full screen
+};
+
+class Show {
+public:
+    // Where the frames go: nowhere (the show is read, not drawn), a window
+    // on screen, or a window nobody sees whose frames are read back.
+    enum class Output { None, Window, Offscreen };
+
+    Show();
+    ~Show();
+    Show(const Show&) = delete;
+    Show& operator=(const Show&) = delete;
+
+    // Finds the show at `path` (a folder or a packed show; empty: the
+    // working directory), reads its options, whose problems go to
+    // problems(), applies `overrides` and opens the output. False, with the
+    // reason in `error`, when there is no show there, its options do not
+    // parse, or the output cannot be opened.
+    bool open(const std::string& path, const ShowOverrides& overrides, Output output, std::string& error);
+    // Loads the script; its problems follow the options' in problems().
+    // False when it does not load as a whole (it does not parse, or an
+    // element is of a kind no factory makes): nothing of it is then kept.
+    bool load();
+    // Reads the options again (what an open window can take of them is
+    // taken: the clear colour, antialiasing, filtering, the title) and loads
+    // the script again, its files read anew. When the new one does
+    // not load, the one that loaded last is loaded again (quietly: the
+    // problems are the new one's) and false comes back.
+    bool reload();
+    // True while a script is loaded.
+    bool loaded() const { return loaded_; }
+
+    // The options' problems, then the last load's.
+    const XProblemList& problems() const { return problems_; }
+    // The first of them as the title of a window says it ("script/demo.zrk:12:
+    // unknown field <Filename> in <Texture>"), or the count of warnings;
+    // empty when there is nothing to say.
+    std::string headline() const;
+
+    Vestara& player() { return *player_; }
+    const ShowSource& source() const { return source_; }
+    // The show's end (the latest interval end), its soundtrack (may be null)
+    // and the title the options give it.
+    float end() const;
+    XSoundTrackResource* music() const;
+    const std::string& title() const { return title_; }
+
+private:
+    bool readOptions(const ShowOverrides& overrides, std::string& error);
+    bool applyOptions(Output output, std::string& error);
+    void readOptionsAgain();
+    bool loadScript(const std::string& bytes, XProblemList& problems);
+
+    ShowSource source_;
+    std::unique_ptr<Vestara> player_;
+    XProblemList options_;
+    XProblemList problems_;
+    std::string title_;
+    std::string loadedScript_;  // the script that loaded last
+    bool loaded_ = false;
+};
