@@ -30,9 +30,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time demo player")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Plays demo shows: an XML script of 3D objects, textures, screen planes,
 cameras, lights, paths, particles and music, placed on layers of timed
 intervals and played in a window or full screen in time with the music.
-The package holds the player vestara-demo, the launcher vestara-launcher, a
-sample show, and the library with its headers for programs that embed the
-player.")
+The package holds the authors' command vestara (play a show with live
+reload, check it for problems, capture it to video or pictures), the player
+vestara-demo, the launcher vestara-launcher, a sample show, and the library
+with its headers for programs that embed the player.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -134,11 +134,11 @@ void VestaraTree::processSections() {
     stoppedBy_.clear();
     XmlNode* root = script_ ? script_->getXmlTreeRoot() : nullptr;
     const bool collecting = XScriptContext::collecting() && root;
+    findSections();
     if (collecting) {
         for (const char* name : kSectionNames) XScriptContext::asked(root, name);
-        XScriptReview::review(root);
+        XScriptReview::review(root, {sections_[1], sections_[2], sections_[3], sections_[4]});
     }
-    findSections();
     // Found for this load only: a tool may change the script before the
     // next, and a loader that throws leaves nothing found behind.
     struct Forget {

@@ -132,10 +132,16 @@ std::string matchCase(const std::string& path, bool wantFile) {
     return matchCase<Side>(parts, 0, !path.empty() && path[0] == '/' ? "/" : "", wantFile);
 }
 
-// The name of a relative path inside the archive.
-std::string innerName(const std::string& path) {
-    if (path.empty() || path[0] == '/') return std::string();
+// The name of a path inside the archive: a relative one as it is, an
+// absolute one below the show's folder `root` relative to it, as the show's
+// own names are.
+std::string innerName(const std::string& path, const std::string& root) {
+    if (path.empty()) return std::string();
     std::string inner = path;
+    if (path[0] == '/') {
+        if (root.empty() || root == "/" || path.compare(0, root.size() + 1, root + "/") != 0) return std::string();
+        inner = path.substr(root.size() + 1);
+    }
     while (inner.compare(0, 2, "./") == 0) inner.erase(0, 2);
     return inner;
 }
@@ -192,7 +198,7 @@ std::string CXXfs::outsideReason() const {
 bool CXXfs::Inside(const char* name) const {
     if (root_.empty()) return true;
     const std::string path = NormalizePath(name);
-    const std::string inner = master_.empty() ? std::string() : innerName(path);
+    const std::string inner = master_.empty() ? std::string() : innerName(path, root_);
     if (!inner.empty() && Archive::isFile(inner)) return true;
     std::string real;
     return !outside(path, real);
@@ -252,7 +258,7 @@ bool CXXfs::OpenMasterFile(const char* name) {
 }
 
 CXXfs::Found CXXfs::find(const std::string& path) {
-    const std::string inner = master_.empty() ? std::string() : innerName(path);
+    const std::string inner = master_.empty() ? std::string() : innerName(path, root_);
     if (!inner.empty() && Archive::isFile(inner)) return Found{Where::Archive, inner};
     // On disk the real file is read, once it is known to lie inside the root.
     std::string real;
@@ -283,7 +289,7 @@ std::vector<std::string> CXXfs::ListFolder(const char* folder) const {
     std::string path = NormalizePath(folder);
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     std::vector<std::string> names;
-    const std::string inner = master_.empty() ? std::string() : innerName(path);
+    const std::string inner = master_.empty() ? std::string() : innerName(path, root_);
     if (!master_.empty() && (!inner.empty() || path.empty())) {
         const std::string real = Archive::isFolder(inner) ? inner : matchCase<Archive>(inner, false);
         if (!real.empty() || inner.empty()) {

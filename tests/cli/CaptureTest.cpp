@@ -181,6 +181,43 @@ TEST(CaptureTest, PicturesHoldEveryFrameAtItsTimeAndSegmentsJoinToTheWhole) {
     }
 }
 
+// Seams where what frames carry to the next matters: the blending a frame
+// leaves, the torus pulled a little more each frame since 16 s, the
+// explosion's pieces thrown at 26 s. A piece starts from what the frames
+// before it leave, so the pieces are the whole, byte for byte.
+TEST(CaptureTest, PiecesCutAnywhereJoinToTheWholeByteForByte) {
+    const std::vector<std::string> seams = {"10", "11", "16.5", "20", "26.3", "31", "34"};
+    TempDir dir;
+    mkdir(dir.file("whole").c_str(), 0755);
+    const ProcessResult whole = vestara(
+        capture("whole/%03d.png", {"--from", seams.front(), "--to", seams.back(), "--size", "160x120"}), dir.path());
+    ASSERT_EQ(whole.exitStatus, 0) << whole.err;
+    std::vector<std::string> joined;
+    Frames music;
+    for (size_t i = 0; i + 1 < seams.size(); ++i) {
+        const std::string folder = "piece" + std::to_string(i);
+        mkdir(dir.file(folder).c_str(), 0755);
+        const ProcessResult piece = vestara(
+            capture(folder + "/%03d.png", {"--from", seams[i], "--to", seams[i + 1], "--size", "160x120"}), dir.path());
+        ASSERT_EQ(piece.exitStatus, 0) << piece.err;
+        for (const std::string& name : namesIn(dir.file(folder))) {
+            if (name != "music.wav") joined.push_back(dir.file(folder + "/" + name));
+        }
+        int rate = 0;
+        const Frames samples = wav(dir.file(folder + "/music.wav"), rate);
+        music.insert(music.end(), samples.begin(), samples.end());
+    }
+    std::vector<std::string> frames = namesIn(dir.file("whole"));
+    frames.pop_back();  // music.wav
+    ASSERT_EQ(joined.size(), frames.size());
+    for (size_t k = 0; k < frames.size(); ++k) {
+        EXPECT_TRUE(readFile(joined[k]) == readFile(dir.file("whole/" + frames[k])))
+            << joined[k] << " is not frame " << k << " of the whole";
+    }
+    int rate = 0;
+    EXPECT_TRUE(music == wav(dir.file("whole/music.wav"), rate)) << "the pieces' music is not the whole's";
+}
+
 // The audio of the show frame k is samples round(k * rate / fps) to
 // round((k + 1) * rate / fps): at 7 fps frames carry 6300 samples, at 60 fps
 // 735, and at 48 fps (918.75 a frame) the pieces still add up.

@@ -142,6 +142,45 @@ TEST(CheckCommand, APackedShowIsReadFromItsArchive) {
               "show.zip: 1 error, 0 warnings\n");
 }
 
+// The bundled show with some of its files in its data archive, as shows are
+// packed for a party: read by vestara as Demo and FrameTool read it.
+TEST(CheckCommand, FilesInTheShowsDataArchiveAreFoundByEveryProgram) {
+    TempDir packed;
+    std::filesystem::copy(fixturePath("shows/sample"), packed.path(), std::filesystem::copy_options::recursive);
+    ZipWriter zip;
+    for (const char* file : {"data/title.png", "data/torus.obj", "data/torus.mtl", "data/checker.png"}) {
+        zip.add(file, readFile(packed.file(file)));
+        std::filesystem::remove(packed.file(file));
+    }
+    zip.save(packed.file("data.zip"));
+    std::string options = readFile(packed.file("options.xml"));
+    options.replace(options.find("</XFsf>"), 0, "<PackWyx>data.zip</PackWyx>");
+    packed.write("options.xml", options);
+
+    const ProcessResult check = vestara({"check", packed.path()});
+    EXPECT_EQ(check.exitStatus, 0) << check.out << check.err;
+    EXPECT_EQ(check.out, packed.path() + ": 0 errors, 0 warnings\n");
+
+    TempDir out;
+    const std::vector<std::string> times = {"5", "14"};
+    std::vector<std::string> args = {"frames", packed.path(), out.file("vestara")};
+    args.insert(args.end(), times.begin(), times.end());
+    ASSERT_EQ(vestara(args).exitStatus, 0);
+    args = {fixturePath("shows/sample"), out.file("unpacked")};
+    args.insert(args.end(), times.begin(), times.end());
+    ASSERT_EQ(runProgram(programPath("FrameTool"), args, "/", kNoDisplay, 120).exitStatus, 0);
+    args[0] = packed.path();
+    args[1] = out.file("frametool");
+    const ProcessResult frameTool = runProgram(programPath("FrameTool"), args, "/", kNoDisplay, 120);
+    ASSERT_EQ(frameTool.exitStatus, 0) << frameTool.err;
+    EXPECT_EQ(frameTool.err, "");
+    for (const std::string& t : times) {
+        const std::string drawn = readFile(out.file("vestara-" + t + ".png"));
+        EXPECT_TRUE(drawn == readFile(out.file("frametool-" + t + ".png"))) << "vestara frames and FrameTool at " << t;
+        EXPECT_TRUE(drawn == readFile(out.file("unpacked-" + t + ".png"))) << "packed and unpacked at " << t;
+    }
+}
+
 TEST(CommandLine, HelpUsageAndMistakes) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--help"}, {"play", "--help"}, {"check", "--help"}}) {

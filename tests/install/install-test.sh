@@ -71,8 +71,9 @@ echo "-- the host example through pkg-config"
 cp -r "$source/examples/host" "$work/host-make"
 rm -f "$work/host-make/host"
 if out=$(PKG_CONFIG_PATH="$root/$LIBDIR/pkgconfig" PKG_CONFIG_SYSROOT_DIR=$stage \
-  make -C "$work/host-make" LDFLAGS="-Wl,-rpath,$root/$LIBDIR" 2>&1); then
-  host_runs pkg-config "$work/host-make/host"
+  make -C "$work/host-make" OUT="$work/host-make-out" LDFLAGS="-Wl,-rpath,$root/$LIBDIR" 2>&1); then
+  [ -e "$work/host-make/host" ] && fail "make left the host program in the source folder"
+  host_runs pkg-config "$work/host-make-out/host"
 else
   fail "the host example does not build through pkg-config: $out"
 fi

@@ -38,6 +38,19 @@ TEST_F(SceneDrawTest, ATexturedCubeShowsItsTexelAtTheCentre) {
     EXPECT_TRUE(near(f.at(5, 5), {0, 0, 0}, 0)) << "outside the cube: the clear colour";
 }
 
+// Two textures never drawn before: the second is sent to the driver while
+// the first is already bound, and must not take its stage.
+TEST_F(SceneDrawTest, TwoNewTexturesMixFromTheFirstDraw) {
+    const uint32_t c = quenda.O3d()->CreateCube(40, 40, 40);
+    quenda.O3d()->SetMaterialTextured(c, 0, TEXMOD_MULTITEXTADD, solidTexture("red.png", {150, 0, 0}),
+                                      solidTexture("blue.png", {0, 0, 150}), 0);
+    quenda.O3d()->DrawAllObject(c, DRAW_TEXTURED);
+    const Frame first = present();
+    EXPECT_TRUE(near(first.at(100, 100), {150, 0, 150}, 3)) << first.at(100, 100);
+    quenda.O3d()->DrawAllObject(c, DRAW_TEXTURED);
+    EXPECT_TRUE(near(present().at(100, 100), first.at(100, 100), 0));
+}
+
 TEST_F(SceneDrawTest, AWireFrameLeavesTheInsideOfAFaceEmpty) {
     const uint32_t c = cube(40, solidTexture("green.png", {40, 220, 40}));
     quenda.O3d()->DrawAllObjectWireFrame(c, 3);

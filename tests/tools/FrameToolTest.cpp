@@ -65,10 +65,11 @@ double psnr(const stbi_uc* a, const stbi_uc* b, size_t bytes) {
     return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
-// The bundled show drawn at five moments, against the frames it drew before
-// its drawing was reworked for speed (FrameTool of commit 7c75d98, the frames
-// saved as JPEG of quality 95, about 45 dB from what it wrote). In one run,
-// in this order: state such as the global fade carries from one to the next.
+// The bundled show drawn at five moments, each as a run from the start shows
+// it (the pulled torus, the explosion, the fade as they are after the frames
+// before), against the frames FrameTool drew once it drew them so (saved as
+// JPEG of quality 95, about 45 dB from what it wrote). In one run: each frame
+// is the same whatever was drawn before it.
 TEST(FrameToolFrames, TheBundledShowLooksAsItDid) {
     const std::vector<std::string> moments = {"8", "12.5", "21", "33", "38.5"};
     const struct {

@@ -14,9 +14,10 @@
 //       (default: the middle of the show) and saves that frame as the
 //       launcher's preview, capture.jpg in the show folder
 //
-// A frame written by the first form is drawn at its time alone: effects
-// that build on earlier frames (fades, attractors) look as they do after a
-// seek. The capture steps through the frames before its moment.
+// A frame written by the first form is the one a run from the start at 60
+// frames a second shows at its time, whatever was drawn before it: effects
+// that build on earlier frames (fades, attractors) look as they do when the
+// show plays. The capture steps through the frames before its moment.
 // The show folder holds options.xml and script/demo.zrk, as for Demo.
 #include <stb_image_write.h>
 #include <unistd.h>
@@ -213,7 +214,8 @@ int main(int argc, char** argv) {
     }
     for (int i = 3; i < argc; ++i) {
         const float t = std::strtof(argv[i], nullptr);
-        player.renderFrame(t);
+        player.catchUp(Vestara::framesBefore(t, Vestara::kCatchUpFps), Vestara::kCatchUpFps);
+        player.drawFrame(t);
         const std::string file = prefix + "-" + argv[i] + ".png";
         if (!writeFrame(player, file, false)) {
             std::fprintf(stderr, "FrameTool: cannot write %s\n", file.c_str());

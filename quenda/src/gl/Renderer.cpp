@@ -119,8 +119,10 @@ Renderer::~Renderer() {
 }
 
 void Renderer::bindTexture(int unit, const TextureStore* textures, uint32_t handle, bool clamp, bool bilinear) const {
-    const GLuint id = handle && textures ? textures->glTexture(handle) : 0;
+    // The unit first: a texture drawn for the first time is uploaded through
+    // the active unit, which must not be another stage's.
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    const GLuint id = handle && textures ? textures->glTexture(handle) : 0;
     glBindTexture(GL_TEXTURE_2D, id ? id : white_);
     glBindSampler(static_cast<GLuint>(unit), samplers_[bilinear ? 1 : 0][clamp ? 1 : 0]);
 }
