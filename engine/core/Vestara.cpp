@@ -9,6 +9,7 @@
 #include "core/XGlobalTimeManager.h"
 #include "core/XOptions.h"
 #include "core/XShowClock.h"
+#include "music/XMusicValues.h"
 #include "quenda/Quenda.h"
 #include "resources/XSoundTrackResource.h"
 #include "script/VestaraTree.h"
@@ -43,6 +44,7 @@ Vestara::Vestara(HINSTANCE instance, int showCommand, HWND parent)
     tree_->setQuenda(quenda_.get());
     options_ = std::make_unique<XOptions>();
     options_->quenda = quenda_.get();
+    tree_->getMusic().setTempo(&options_->musicTempo);
 }
 
 Vestara::~Vestara() {
@@ -124,6 +126,7 @@ bool Vestara::loadScriptDocument(const std::string& bytes, const std::string& na
 }
 
 void Vestara::drawIntervals(float time, const std::vector<XInterval*>& active) {
+    tree_->getMusic().setTime(time);
     for (XInterval* interval : active) {
         XEffect* effect = interval->getEffect();
         XGlobalTimeManager::EffectTime = time - interval->getStartTime();
