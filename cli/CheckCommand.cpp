@@ -2,9 +2,12 @@
 
 #include <cstdio>
 
+#include "GridReport.h"
 #include "OpenShow.h"
+#include "core/Vestara.h"
+#include "script/VestaraTree.h"
 
-int runCheck(const std::string& path) {
+int runCheck(const std::string& path, bool grid) {
     Show show;
     std::string error;
     // A show whose options do not parse is still checked, with the options' defaults.
@@ -16,5 +19,6 @@ int runCheck(const std::string& path) {
     const XProblemList& problems = show.problems();
     problems.print(stdout);
     std::printf("%s: %s\n", show.source().displayName().c_str(), problems.summary().c_str());
+    if (grid && show.loaded()) std::fputs(gridReport(show.player().getVestaraTree()->getMusic()).c_str(), stdout);
     return problems.errors() > 0 ? 1 : 0;
 }

@@ -4,5 +4,6 @@
 
 #include <string>
 
-// Runs the command; 1 when the show has errors, else 0.
-int runCheck(const std::string& show);
+// Runs the command; 1 when the show has errors, else 0. With `grid`, the
+// music's time grid follows, a line a row.
+int runCheck(const std::string& show, bool grid = false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "SyncSession.h"
 #include "core/Vestara.h"
 #include "quenda/Quenda.h"
 #include "quenda/Ticks.h"
@@ -24,7 +25,16 @@ ShowPlayer::ShowPlayer(Show& show, const PlayOptions& options)
     : show_(show),
       options_(options),
       clock_(options.noMusic || !show.loaded() ? nullptr : show.music(), show.end()),
-      end_(show.end()) {}
+      end_(show.end()) {
+    if (!options.syncHost.empty()) {
+        const ShowSource& source = show.source();
+        const std::string script = source.packed() ? "" : source.path() + "/" + ShowSource::kScript;
+        sync_ = std::make_unique<SyncSession>(options.syncHost, options.syncPort, *show.player().getVestaraTree(),
+                                              clock_, script);
+    }
+}
+
+ShowPlayer::~ShowPlayer() = default;
 
 bool ShowPlayer::keys() {
     CQuenda* quenda = show_.player().getQuenda();
@@ -92,6 +102,7 @@ void ShowPlayer::reload() {
     end_ = show_.end();
     clock_.attach(options_.noMusic || !show_.loaded() ? nullptr : show_.music(), end_);
     catchUp(t, false);
+    if (sync_) sync_->tracksChanged();
 }
 
 void ShowPlayer::updateTitle(float time) {
@@ -145,13 +156,18 @@ void ShowPlayer::run() {
             t = clock_.now();
         }
         if (!(t < end_)) {
-            if (!options_.watch) break;
-            // Watching, the show waits at its end for the next change.
+            if (!options_.watch && !sync_) break;
+            // Watching or keyed from an editor, the show waits at its end.
             if (!clock_.paused()) {
                 clock_.pause();
                 clock_.jumpTo(end_);
             }
             t = end_;
+        }
+        if (sync_) {
+            // The editor may move the show.
+            sync_->frame(t);
+            t = std::min(clock_.now(), end_);
         }
         // A show that never loaded shows its clear colour while it waits.
         if (show_.loaded()) {

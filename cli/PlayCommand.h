@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ShowWatcher.h"
@@ -16,12 +17,18 @@ struct PlayOptions {
     float start = 0;
     ShowOverrides overrides;
     bool noMusic = false;
+    // With syncHost set, keyed from the sync editor there.
+    std::string syncHost;
+    uint16_t syncPort = 0;
 };
+
+class SyncSession;
 
 class ShowPlayer {
 public:
     // `show` is open; loaded, or (watching) waiting for a save that loads.
     ShowPlayer(Show& show, const PlayOptions& options);
+    ~ShowPlayer();
 
     // Plays until Escape, the window closing, or (not watching) the end.
     void run();
@@ -49,6 +56,7 @@ private:
     bool stale_ = false;       // the newest save did not load
     std::string title_;
     std::string shown_;  // time, end and pause as the title shows them
+    std::unique_ptr<SyncSession> sync_;
 };
 
 // Runs the command; the exit status.

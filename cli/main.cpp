@@ -1,10 +1,12 @@
 // vestara: the show authors' command.
 //
 //   vestara play    [SHOW] [--watch] [--start S] [--size WxH] [--fullscreen|--window] [--no-music]
-//   vestara check   SHOW
+//                   [--sync [HOST:PORT]]
+//   vestara check   SHOW [--grid]
 //   vestara capture SHOW OUT [--size WxH] [--fps N] [--from S] [--to S] [--quality Q] [--no-music] [--force]
 //                   [--segment K/N]
 //   vestara frames  SHOW PREFIX SECONDS...
+//   vestara import-sync FILE SHOW
 //
 // Exit status: 0 success, 1 a problem in the show or the output, 2 a usage error.
 #include <CLI/CLI.hpp>
@@ -14,7 +16,9 @@
 #include "CaptureCommand.h"
 #include "CheckCommand.h"
 #include "FramesCommand.h"
+#include "ImportSyncCommand.h"
 #include "PlayCommand.h"
+#include "sync/XSyncClient.h"
 
 namespace {
 
@@ -60,13 +64,27 @@ int main(int argc, char** argv) {
     CLI::Option* full = playCommand->add_flag("--fullscreen", fullScreen, "Full screen (over options.xml)");
     playCommand->add_flag("--window", window, "In a window (over options.xml)")->excludes(full);
     playCommand->add_flag("--no-music", play.noMusic, "Play without the soundtrack");
+    std::string syncAddress;
+    CLI::Option* sync = playCommand
+                            ->add_option("--sync", syncAddress,
+                                         "Take the track curves' keys from the sync editor at HOST:PORT "
+                                         "(default 127.0.0.1:1338) while the show plays")
+                            ->expected(0, 1);
     playCommand->footer(
         "Keys: Escape quits; Space pauses and goes on; Left and Right move the show 100 ms a frame; "
         "Page Up and Page Down move it 10 s; Home goes to the start; F11 toggles full screen.");
 
     std::string checkShow;
+    bool checkGrid = false;
     CLI::App* checkCommand = app.add_subcommand("check", "Check a show and print its problems with their lines");
     checkCommand->add_option("SHOW", checkShow, "Show folder or packed show (zip)")->required();
+    checkCommand->add_flag("--grid", checkGrid, "Print the music's time grid too: a line a row, with beats and bars");
+
+    std::string importFile, importShow;
+    CLI::App* importCommand = app.add_subcommand(
+        "import-sync", "Write the tracks of a sync editor's file (.rocket or .track) into a show's script");
+    importCommand->add_option("FILE", importFile, "The editor's XML project (.rocket) or a .track file")->required();
+    importCommand->add_option("SHOW", importShow, "Show folder")->required();
 
     CaptureOptions capture;
     std::string captureSize;
@@ -113,6 +131,13 @@ int main(int argc, char** argv) {
         }
         if (fullScreen) play.overrides.fullScreen = 1;
         if (window) play.overrides.fullScreen = 0;
+        if (sync->count() > 0) {
+            std::string error;
+            if (!XSyncClient::parseAddress(syncAddress, play.syncHost, play.syncPort, error)) {
+                std::fprintf(stderr, "vestara: --sync %s\n", error.c_str());
+                return 2;
+            }
+        }
         return runPlay(play);
     }
     if (*captureCommand) {
@@ -125,5 +150,6 @@ int main(int argc, char** argv) {
         return runCapture(capture);
     }
     if (*framesCommand) return runFrames(framesShow, framesPrefix, framesTimes);
-    return runCheck(checkShow);
+    if (*importCommand) return runImportSync(importFile, importShow);
+    return runCheck(checkShow, checkGrid);
 }

@@ -10,6 +10,7 @@
 #include "core/XGlobalTimeManager.h"
 #include "core/XOptions.h"
 #include "core/XShowClock.h"
+#include "music/XMusicValues.h"
 #include "quenda/Quenda.h"
 #include "resources/XSoundTrackResource.h"
 #include "script/VestaraTree.h"
@@ -32,6 +33,17 @@ void loadOrExit(const CQuenda& quenda, const char* path, const std::function<voi
         quenda.Debug()->ShowMessageAndExit(error.c_str(), kCaption);
     }
 }
+
+// The document `bytes`, parsed; null, with the reason at its line in
+// `problems`, when it is not well-formed.
+std::unique_ptr<XmlTree> parsed(const std::string& bytes, const std::string& name, XProblemList& problems) {
+    auto tree = std::make_unique<XmlTree>();
+    std::string error;
+    int line = 0;
+    if (tree->parse(bytes, name, error, line)) return tree;
+    problems.add(name, line, quenda::Severity::Error, error, true);
+    return nullptr;
+}
 }  // namespace
 
 Vestara::Vestara(HINSTANCE instance, int showCommand, HWND parent)
@@ -41,6 +53,7 @@ Vestara::Vestara(HINSTANCE instance, int showCommand, HWND parent)
     tree_->setQuenda(quenda_.get());
     options_ = std::make_unique<XOptions>();
     options_->quenda = quenda_.get();
+    tree_->getMusic().setTempo(&options_->musicTempo);
 }
 
 Vestara::~Vestara() {
@@ -58,7 +71,7 @@ std::string Vestara::readWhole(const std::string& file, const char* missing) {
         // Refused from its size, unread, as a document that does not parse.
         XProblemList problems;
         problems.add(file, 0, quenda::Severity::Error, why, true);
-        tellProblems(problems);
+        problems.print(stderr);
         CXDebug::Fatal(kParseError, kCaption, -1);
     }
     if (read != quenda::ReadResult::Read) {
@@ -66,8 +79,6 @@ std::string Vestara::readWhole(const std::string& file, const char* missing) {
     }
     return std::string(bytes.begin(), bytes.end());
 }
-
-void Vestara::tellProblems(const XProblemList& problems) const { problems.print(stderr); }
 
 void Vestara::readOptions(const char* path) {
     const std::string name = CXXfs::NormalizePath(path);
@@ -79,19 +90,14 @@ void Vestara::readOptions(const char* path) {
     if (parent_) options_->SetWindowHandle(parent_);
     XProblemList problems;
     const bool parsed = readOptionsDocument(bytes, name, folder, problems);
-    tellProblems(problems);
+    problems.print(stderr);
     if (!parsed) CXDebug::Fatal(kParseError, kCaption, -1);
 }
 
 bool Vestara::readOptionsDocument(const std::string& bytes, const std::string& name, const std::string& basePath,
                                   XProblemList& problems) {
-    auto tree = std::make_unique<XmlTree>();
-    std::string error;
-    int line = 0;
-    if (!tree->parse(bytes, name, error, line)) {
-        problems.add(name, line, quenda::Severity::Error, error, true);
-        return false;
-    }
+    std::unique_ptr<XmlTree> tree = parsed(bytes, name, problems);
+    if (!tree) return false;
     optionsTree_ = std::move(tree);
     {
         XScriptContext::Collect collect(problems, name, basePath);
@@ -123,7 +129,7 @@ void Vestara::loadVestaraTree(const char* path) {
         const std::string bytes = readWhole(file, "Script ZRK file doesn't exists");
         loaded = loadScriptDocument(bytes, file, VestaraTree::basePathOf(path ? path : ""), problems);
     });
-    tellProblems(problems);
+    problems.print(stderr);
     if (loaded) return;
     if (!tree_->stoppedBy().empty()) {
         quenda_->Debug()->ShowMessageAndExit(tree_->stoppedBy().c_str(), kCaption);
@@ -133,13 +139,8 @@ void Vestara::loadVestaraTree(const char* path) {
 
 bool Vestara::loadScriptDocument(const std::string& bytes, const std::string& name, const std::string& basePath,
                                  XProblemList& problems) {
-    auto script = std::make_unique<XmlTree>();
-    std::string error;
-    int line = 0;
-    if (!script->parse(bytes, name, error, line)) {
-        problems.add(name, line, quenda::Severity::Error, error, true);
-        return false;
-    }
+    std::unique_ptr<XmlTree> script = parsed(bytes, name, problems);
+    if (!script) return false;
     tree_->setScript(std::move(script), basePath);
     {
         XScriptContext::Collect collect(problems, name, basePath);
@@ -152,6 +153,7 @@ bool Vestara::loadScriptDocument(const std::string& bytes, const std::string& na
 }
 
 void Vestara::drawIntervals(float time, const std::vector<XInterval*>& active) {
+    tree_->getMusic().setTime(time);
     for (XInterval* interval : active) {
         XEffect* effect = interval->getEffect();
         XGlobalTimeManager::EffectTime = time - interval->getStartTime();

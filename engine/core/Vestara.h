@@ -95,9 +95,6 @@ private:
     void readOptions(const char* path);
     // The whole file, or ends the process with `missing` when it cannot be read.
     std::string readWhole(const std::string& file, const char* missing);
-    // Tells the problems on stderr and, when the document did not parse,
-    // ends the process with the document's message.
-    void tellProblems(const XProblemList& problems) const;
     void drawIntervals(float time, const std::vector<XInterval*>& active);
 
     std::unique_ptr<VestaraTree> tree_;

@@ -61,7 +61,7 @@ void XOptions::registerScreenConstants() const {
 void XOptions::readOptions(XmlNode* document) {
     XmlNode* options = document ? document->findNode("Options") : nullptr;
     if (!options) return;
-    for (const char* known : {"Screen", "XMem", "XFsf", "XO3d", "XOctreeAABB"}) XScriptContext::asked(options, known);
+    for (const char* known : {"Screen", "XMem", "XFsf", "XO3d", "XOctreeAABB", "Music"}) XScriptContext::asked(options, known);
     for (XmlNode* child : options->getChildren()) {
         if (!child) quenda->Debug()->ShowMessageAndExit("Error in optiones nodes", "Vestara Error");
         const std::string& name = child->getName();
@@ -89,6 +89,12 @@ void XOptions::readOptions(XmlNode* document) {
         } else if (name == "XOctreeAABB") {
             child->markRead();
             octreeSetting = wholeNumber(child, "Init");
+        } else if (name == "Music") {
+            child->markRead();
+            musicTempo.bpm = static_cast<float>(XUtil::readNumber(child->findElement("BPM")));
+            musicTempo.firstBeat = static_cast<float>(XUtil::readNumber(child->findElement("FirstBeat")));
+            musicTempo.rowsPerBeat = wholeNumber(child, "RowsPerBeat");
+            musicTempo.rowsPerBar = wholeNumber(child, "RowsPerBar");
         }
     }
 }
@@ -167,6 +173,20 @@ void XOptions::saveXML(std::ostream& os) const {
     end();
     line(1) << "</XOctreeAABB>";
     end();
+    if (musicTempo.given()) {
+        line(1) << "<Music>";
+        end();
+        line(2) << "<BPM>" << musicTempo.bpm << "</BPM>";
+        end();
+        line(2) << "<FirstBeat>" << musicTempo.firstBeat << "</FirstBeat>";
+        end();
+        line(2) << "<RowsPerBeat>" << musicTempo.rowsPerBeat << "</RowsPerBeat>";
+        end();
+        line(2) << "<RowsPerBar>" << musicTempo.rowsPerBar << "</RowsPerBar>";
+        end();
+        line(1) << "</Music>";
+        end();
+    }
     line(0) << "</Options>";
     end();
 }

@@ -9,6 +9,16 @@
 class CQuenda;
 class XmlNode;
 
+// The music's tempo as the show gives it (the Music element), over what is
+// found in the music; a field of 0 is not given.
+struct XMusicTempo {
+    float bpm = 0;        // beats a minute
+    float firstBeat = 0;  // seconds
+    int rowsPerBeat = 0;
+    int rowsPerBar = 0;
+    bool given() const { return bpm > 0 || rowsPerBeat > 0 || rowsPerBar > 0; }
+};
+
 // Screen and engine settings, read from options.xml and applied once by
 // SetXOptions. Hosts may change the public fields in between.
 class XOptions {
@@ -32,6 +42,7 @@ public:
     HWND window = nullptr;
     uint32_t layer3D = 0;
     bool ownWindow = true;
+    XMusicTempo musicTempo;
 
     // Render into the given window instead of opening one; full screen is
     // then ignored.

@@ -10,6 +10,8 @@
 #include "core/MergeFreedBlocks.h"
 #include "modifiers/BaseModifier.h"
 #include "modifiers/ModifierFactory.h"
+#include "music/XMusicCurve.h"
+#include "music/XMusicValues.h"
 #include "quenda/Quenda.h"
 #include "quenda/Report.h"
 #include "quenda/Ticks.h"
@@ -87,7 +89,8 @@ VestaraTree::VestaraTree()
       layers_(std::make_unique<XLayerManager>()),
       curves_(&XCurveManager::Instance()),
       effects_(&XEffectManager::Instance()),
-      constants_(&XConstantsManager::Instance()) {}
+      constants_(&XConstantsManager::Instance()),
+      music_(std::make_shared<XMusicValues>()) {}
 
 VestaraTree::~VestaraTree() = default;
 
@@ -131,11 +134,11 @@ void VestaraTree::processSections() {
     stoppedBy_.clear();
     XmlNode* root = script_ ? script_->getXmlTreeRoot() : nullptr;
     const bool collecting = XScriptContext::collecting() && root;
+    findSections();
     if (collecting) {
         for (const char* name : kSectionNames) XScriptContext::asked(root, name);
-        XScriptReview::review(root);
+        XScriptReview::review(root, {sections_[1], sections_[2], sections_[3], sections_[4]});
     }
-    findSections();
     // Found for this load only: a tool may change the script before the
     // next, and a loader that throws leaves nothing found behind.
     struct Forget {
@@ -175,6 +178,7 @@ void VestaraTree::unloadShow() {
     curves_->freeCurves();
     constants_->unLoadConstants();
     soundTrack_ = nullptr;
+    music_->setSoundTrack(nullptr);
     loadingTexture_ = nullptr;
     script_.reset();
 }
@@ -257,6 +261,7 @@ void VestaraTree::processResourceTree() {
 }
 
 void VestaraTree::processCurvesTree() {
+    music_->setSoundTrack(soundTrack_);
     XmlNode* curves = section("Curves");
     if (!curves) return;
     curves_->reserve(curves->getChildren().size());
@@ -298,9 +303,15 @@ void VestaraTree::processCurvesTree() {
                 }
             }
             curves_->addCurve(cosinus);
+        } else if (std::unique_ptr<XMusicCurve> music{XMusicCurve::create(child->getName())}) {
+            child->markRead();
+            music->loadXMLNode(child, music_);
+            curves_->addCurve(music.release());
         } else if (XScriptContext::collecting()) {
             // Left out, as the section's reader leaves out every other kind.
-            const std::string nearest = nearestName(child->getName(), {"XWave", "XCosinus"});
+            std::vector<std::string> kinds = MusicCurveFactory::Instance().RegisteredIds();
+            kinds.insert(kinds.end(), {"XWave", "XCosinus"});
+            const std::string nearest = nearestName(child->getName(), kinds);
             XScriptContext::error(child, "unknown curve kind <" + child->getName() + ">" +
                                              (nearest.empty() ? std::string() : "; did you mean <" + nearest + ">?"));
             child->markAllRead();

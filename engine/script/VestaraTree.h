@@ -10,6 +10,7 @@ class XCurveManagerClass;
 class XEffectManagerClass;
 class XLayerManager;
 class XLoadingTextureResource;
+class XMusicValues;
 class XResource;
 class XResourceManagerClass;
 class XSoundTrackResource;
@@ -68,6 +69,8 @@ public:
     XSoundTrackResource* getXSoundTrack() const { return soundTrack_; }
     const std::string& getBasePath() const { return basePath_; }
     XLoadingTextureResource* getLoadingTexture() const { return loadingTexture_; }
+    // The music as the curves that follow it read it.
+    XMusicValues& getMusic() const { return *music_; }
 
     // The folder that holds the script's folder, with its separator, or the
     // empty text: "a\b\c.zrk" gives "a\". Both \ and / separate.
@@ -97,6 +100,9 @@ private:
     XSoundTrackResource* soundTrack_ = nullptr;
     XLoadingTextureResource* loadingTexture_ = nullptr;
     const CQuenda* quenda_ = nullptr;
+    // Shared with the curves that follow the music, which the registry
+    // may keep longer than the document.
+    std::shared_ptr<XMusicValues> music_;
     // While the sections load: each section's node, found once.
     std::array<XmlNode*, kSections> sections_{};
     bool sectionsFound_ = false;

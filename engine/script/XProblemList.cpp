@@ -1,7 +1,7 @@
 #include "script/XProblemList.h"
 
 #include <algorithm>
-#include <map>
+#include <utility>
 
 std::string XProblem::describe() const {
     return file + ":" + std::to_string(line) + ": " + (severity == quenda::Severity::Error ? "error" : "warning") +
@@ -43,12 +43,22 @@ const XProblem* XProblemList::first() const {
 }
 
 void XProblemList::sort() {
-    std::map<std::string, size_t> fileOrder;
-    for (const XProblem& p : problems_) fileOrder.emplace(p.file, fileOrder.size());
-    std::stable_sort(problems_.begin(), problems_.end(), [&](const XProblem& a, const XProblem& b) {
-        const size_t fa = fileOrder[a.file], fb = fileOrder[b.file];
-        return fa != fb ? fa < fb : a.line < b.line;
-    });
+    // Each problem's place: its file's, as first met, then its line.
+    std::vector<std::string> files;
+    std::vector<std::pair<size_t, int>> keys;
+    keys.reserve(problems_.size());
+    for (const XProblem& p : problems_) {
+        size_t file = std::find(files.begin(), files.end(), p.file) - files.begin();
+        if (file == files.size()) files.push_back(p.file);
+        keys.emplace_back(file, p.line);
+    }
+    std::vector<size_t> order(problems_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::vector<XProblem> sorted;
+    sorted.reserve(problems_.size());
+    for (size_t i : order) sorted.push_back(std::move(problems_[i]));
+    problems_ = std::move(sorted);
 }
 
 void XProblemList::print(std::FILE* out) const {

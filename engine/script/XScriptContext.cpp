@@ -49,7 +49,7 @@ XScriptContext::Collect::~Collect() {
 
 const std::vector<std::string>* XScriptContext::Collect::askedOf(const std::string& kind) const {
     const auto it = asked_.find(kind);
-    return it == asked_.end() ? nullptr : &it->second;
+    return it == asked_.end() ? nullptr : &it->second.names;
 }
 
 void XScriptContext::Collect::add(const XmlNode* node, quenda::Severity severity, const std::string& text,
@@ -126,7 +126,17 @@ void XScriptContext::warning(const XmlNode* node, const std::string& text) {
 
 void XScriptContext::asked(const XmlNode* parent, const std::string& name) {
     if (!collect_ || !parent) return;
-    std::vector<std::string>& names = collect_->asked_[parent->getName()];
+    Collect& c = *collect_;
+    if (parent != c.lastAsked_) {
+        c.lastAsked_ = parent;
+        if (!c.lastKindAsked_ || parent->getName() != c.lastKind_) {
+            c.lastKind_ = parent->getName();
+            c.lastKindAsked_ = &c.asked_[parent->getName()];
+        }
+        ++c.lastKindAsked_->elements;
+    }
+    if (c.lastKindAsked_->elements > Collect::kElementsToLearnFrom) return;
+    std::vector<std::string>& names = c.lastKindAsked_->names;
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
 }
 

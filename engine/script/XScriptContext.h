@@ -57,7 +57,19 @@ public:
         Collect* outer_;
         const XmlNode* outerCurrent_;
         quenda::ReportListener before_;
-        std::unordered_map<std::string, std::vector<std::string>> asked_;
+        // The names asked of elements of a kind. A reader asks every element
+        // of a kind for the same fields: a few elements tell them all.
+        struct Kind {
+            std::vector<std::string> names;
+            int elements = 0;
+        };
+        static constexpr int kElementsToLearnFrom = 16;
+        std::unordered_map<std::string, Kind> asked_;
+        // A reader asks one element for its fields one after another, and
+        // elements of a kind mostly stand together.
+        const XmlNode* lastAsked_ = nullptr;
+        std::string lastKind_;
+        Kind* lastKindAsked_ = nullptr;
         std::vector<std::string> unmade_;
     };
 

@@ -1,10 +1,12 @@
 #include "script/XScriptReview.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
-#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "resources/ResourceFactory.h"
@@ -17,7 +19,7 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The first element of that name in a depth-first walk, as the loader finds
 // a section; looking does not mark it read.
-const XmlNode* firstNamed(const XmlNode* node, const std::string& name) {
+const XmlNode* firstNamed(const XmlNode* node, const char* name) {
     if (!node) return nullptr;
     if (node->getName() == name) return node;
     for (const XmlNode* child : node->getChildren()) {
@@ -28,7 +30,7 @@ const XmlNode* firstNamed(const XmlNode* node, const std::string& name) {
 
 // The value of the first direct child of that name; looking does not mark it
 // read, nor count as a reader's question.
-const XmlNode* childNamed(const XmlNode* node, const std::string& name) {
+const XmlNode* childNamed(const XmlNode* node, const char* name) {
     for (const XmlNode* child : node->getChildren()) {
         if (child && child->getName() == name) return child;
     }
@@ -43,14 +45,21 @@ bool number(const std::string& text, double& value) {
     return *end == '\0' && std::isfinite(value);
 }
 
-std::string valueOf(const XmlNode* node, const std::string& name) {
+const std::string& valueOf(const XmlNode* node, const char* name) {
+    static const std::string kNone;
     const XmlNode* child = childNamed(node, name);
-    return child ? child->getValue() : std::string();
+    return child ? child->getValue() : kNone;
+}
+
+const size_t kShapeLengths = 64;
+
+size_t shapeOf(const std::string& text) {
+    return static_cast<unsigned char>(text[0]) * kShapeLengths + std::min(text.size(), kShapeLengths - 1);
 }
 
 class Review {
 public:
-    explicit Review(const XmlNode* root) : root_(root) {}
+    Review(const XmlNode* root, const XScriptReview::Sections& sections) : root_(root), sections_(sections) {}
 
     void run() {
         readResources();
@@ -62,10 +71,11 @@ public:
 
 private:
     void readResources() {
-        const XmlNode* resources = firstNamed(root_, "Resources");
+        const XmlNode* resources = sections_.resources;
         if (!resources) return;
+        resources_.reserve(resources->getChildren().size());
         const std::vector<std::string> ids = ResourceFactory::Instance().RegisteredIds();
-        const std::set<std::string> kinds(ids.begin(), ids.end());
+        const std::unordered_set<std::string> kinds(ids.begin(), ids.end());
         const XmlNode* soundTrack = nullptr;
         for (const XmlNode* r : resources->getChildren()) {
             if (!kinds.count(r->getName())) {
@@ -80,7 +90,7 @@ private:
                 }
                 soundTrack = r;
             }
-            const std::string name = valueOf(r, "Name");
+            const std::string& name = valueOf(r, "Name");
             auto first = resources_.find(name);
             if (first != resources_.end()) {
                 XScriptContext::warning(r, "a resource named " + quoted(name) + " is already declared at line " +
@@ -88,21 +98,24 @@ private:
                 continue;
             }
             resources_[name] = r;
+            if (!name.empty()) nameShapes_[shapeOf(name)] = true;
         }
     }
 
     void readCurves() {
-        const XmlNode* curves = firstNamed(root_, "Curves");
+        const XmlNode* curves = sections_.curves;
         if (!curves) return;
+        curves_.reserve(curves->getChildren().size());
         for (const XmlNode* c : curves->getChildren()) curves_.insert(valueOf(c, "Name"));
     }
 
     void readEffects() {
-        const XmlNode* effects = firstNamed(root_, "Effects");
+        const XmlNode* effects = sections_.effects;
         if (!effects) return;
+        effects_.reserve(effects->getChildren().size());
         for (const XmlNode* e : effects->getChildren()) {
             if (e->getName() != "Effect") continue;
-            const std::string name = valueOf(e, "Name");
+            const std::string& name = valueOf(e, "Name");
             auto first = effects_.find(name);
             if (first != effects_.end()) {
                 XScriptContext::warning(e, "an effect named " + quoted(name) + " is already declared at line " +
@@ -130,7 +143,7 @@ private:
     }
 
     void readLayers() {
-        const XmlNode* layers = firstNamed(root_, "Layers");
+        const XmlNode* layers = sections_.layers;
         if (!layers) return;
         for (const XmlNode* layer : layers->getChildren()) {
             if (layer->getName() != "Layer") continue;
@@ -138,7 +151,8 @@ private:
             if (!intervals) continue;
             for (const XmlNode* i : intervals->getChildren()) {
                 if (i->getName() != "Interval") continue;
-                const std::string start = valueOf(i, "Start"), end = valueOf(i, "End");
+                const std::string& start = valueOf(i, "Start");
+                const std::string& end = valueOf(i, "End");
                 // Quietly for text that is no number: the loader tells it.
                 double from = 0, to = 0;
                 if (number(start, from) && number(end, to) && !(to > from)) {
@@ -159,34 +173,44 @@ private:
     // loading image are used by the player itself, a material set by being
     // loaded onto its object.
     void findUnused() {
-        std::set<std::string> said;
-        collectTexts(root_, said);
+        std::unordered_set<const XmlNode*> said;
+        markSaid(root_, said);
         for (const auto& [name, node] : resources_) {
             const std::string& kind = node->getName();
             if (kind == "SoundTrack" || kind == "LoadingTexture" || kind == "Material" || name.empty()) continue;
-            if (!said.count(name)) XScriptContext::warning(node, kind + " " + quoted(name) + " is used by no effect");
+            if (!said.count(node)) {
+                XScriptContext::warning(node, kind + " " + quoted(std::string(name)) + " is used by no effect");
+            }
         }
     }
 
-    // The texts of every element but the names resources give themselves.
-    void collectTexts(const XmlNode* node, std::set<std::string>& texts) const {
+    // The resources whose names an element says, but for the names resources
+    // give themselves.
+    void markSaid(const XmlNode* node, std::unordered_set<const XmlNode*>& said) const {
         for (const XmlNode* child : node->getChildren()) {
-            const bool ownName = child->getName() == "Name" && resources_.count(child->getValue()) &&
-                                 resources_.at(child->getValue()) == node;
-            if (!ownName && !child->getValue().empty()) texts.insert(child->getValue());
-            collectTexts(child, texts);
+            if (!child->getValue().empty() && nameShapes_[shapeOf(child->getValue())]) {
+                const auto named = resources_.find(child->getValue());
+                if (named != resources_.end() && !(child->getName() == "Name" && named->second == node)) {
+                    said.insert(named->second);
+                }
+            }
+            markSaid(child, said);
         }
     }
 
     const XmlNode* root_;
-    std::map<std::string, const XmlNode*> resources_;
-    std::set<std::string> unknownKinds_;  // the names of resources of no known kind
-    std::map<std::string, const XmlNode*> effects_;
-    std::set<std::string> curves_;
+    const XScriptReview::Sections& sections_;
+    // Which first letters and lengths resource names have: most texts (numbers) are no name.
+    std::vector<bool> nameShapes_ = std::vector<bool>(256 * kShapeLengths);
+    // Names are the texts of the script's elements, which outlive the review.
+    std::unordered_map<std::string_view, const XmlNode*> resources_;
+    std::unordered_set<std::string_view> unknownKinds_;  // the names of resources of no known kind
+    std::unordered_map<std::string_view, const XmlNode*> effects_;
+    std::unordered_set<std::string_view> curves_;
 };
 
 }  // namespace
 
-void XScriptReview::review(const XmlNode* root) {
-    if (root) Review(root).run();
+void XScriptReview::review(const XmlNode* root, const Sections& sections) {
+    if (root) Review(root, sections).run();
 }

@@ -7,5 +7,12 @@ class XmlNode;
 
 class XScriptReview {
 public:
-    static void review(const XmlNode* root);
+    // The script's sections, as the loader finds them; null where missing.
+    struct Sections {
+        const XmlNode* resources = nullptr;
+        const XmlNode* curves = nullptr;
+        const XmlNode* effects = nullptr;
+        const XmlNode* layers = nullptr;
+    };
+    static void review(const XmlNode* root, const Sections& sections);
 };

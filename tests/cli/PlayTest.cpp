@@ -145,6 +145,37 @@ TEST_F(PlayTest, F11TurnsFullScreenOnAndOff) {
     EXPECT_FALSE(full[7]);
 }
 
+// Started on a show that does not load, watching waits with an empty frame
+// and says why in the title; a save that loads plays. A show that loads with
+// warnings counts them in the title.
+TEST_F(PlayTest, WatchingAShowThatDoesNotLoadWaitsForASaveThatDoes) {
+    dir.write("script/demo.zrk", boxScript("0,0") + "</Layers>");
+    std::string waiting, warned;
+    int loaded = -1;
+    play(600, true, [&](int frame) {
+        if (frame == 5) {
+            waiting = quenda->Vgs()->GetWindowTitle();
+            // Loads, with a resource nothing uses.
+            std::string script = boxScript("0,0");
+            script.replace(script.find("</Resources>"), 0, "<Camera><Name>spare</Name></Camera>");
+            dir.write("script/demo.zrk", script);
+        }
+        if (frame > 5 && loaded < 0 && near(drawn[frame].corner, kWhite, 2)) {
+            loaded = frame;
+            escapeAt = frame + 2;
+        }
+        if (loaded >= 0) warned = quenda->Vgs()->GetWindowTitle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    for (int f = 0; f <= 5; ++f) EXPECT_TRUE(near(drawn[f].corner, kClear, 2)) << "frame " << f;
+    EXPECT_NE(waiting.find("not loaded: "), std::string::npos) << waiting;
+    EXPECT_NE(waiting.find("/script/demo.zrk:8: Extra content at the end of the document"), std::string::npos)
+        << waiting;
+    ASSERT_GT(loaded, 5);
+    EXPECT_EQ(warned.find("not loaded"), std::string::npos) << warned;
+    EXPECT_NE(warned.find(" - 1 warning"), std::string::npos) << warned;
+}
+
 TEST_F(PlayTest, WatchingLoadsASavedScriptAtTheSameShowTime) {
     int reloaded = -1, broken = -1, fixed = -1;
     std::string title, lastTitle;

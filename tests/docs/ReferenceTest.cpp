@@ -9,6 +9,7 @@
 #include "DocExamples.h"
 #include "Registries.h"
 #include "modifiers/ModifierFactory.h"
+#include "music/XMusicCurve.h"
 #include "resources/ResourceFactory.h"
 #include "values/ConstantFactory.h"
 
@@ -75,11 +76,14 @@ const std::set<std::string> kDrawnResources = {"Object", "AABBOctree", "Plane2D"
 
 TEST(ScriptReference, HasAnEntryWithAnExampleForEveryKeyAndNoOther) {
     const auto sections = readReference(fixturePath("docs/script.md"));
-    // The curve kinds are the two the loader reads; they have no factory.
+    // The loader reads two curve kinds itself; those that follow the music
+    // come from their factory.
+    std::set<std::string> curves = registered(MusicCurveFactory::Instance());
+    curves.insert({"XWave", "XCosinus"});
     const std::map<std::string, std::set<std::string>> expected = {
         {"Constants", registered(ConstantFactory::Instance())},
         {"Resources", registered(ResourceFactory::Instance())},
-        {"Curves", {"XWave", "XCosinus"}},
+        {"Curves", curves},
         {"Modifiers", registered(ModifierFactory::Instance())},
     };
     for (const auto& [section, keys] : expected) {

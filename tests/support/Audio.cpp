@@ -111,6 +111,18 @@ long rampFrame(const Frames& f, size_t i) {
 
 std::string oggFile(double seconds) { return soundFile(SF_FORMAT_OGG, seconds); }
 
+std::string clickTrack(double bpm, double firstBeat, double seconds) {
+    std::vector<float> samples(framesIn(seconds));
+    for (int k = 0; firstBeat + k * 60.0 / bpm < seconds; ++k) {
+        const size_t at = framesIn(firstBeat + k * 60.0 / bpm);
+        for (size_t i = 0; i < 441 && at + i < samples.size(); ++i) {
+            const double x = static_cast<double>(i);
+            samples[at + i] = static_cast<float>(0.8 * std::sin(2 * M_PI * 1000.0 * x / kRate) * std::exp(-x / 80.0));
+        }
+    }
+    return writeSound(SF_FORMAT_WAV, kRate, 1, samples);
+}
+
 Frames decodeModule(const std::string& bytes, double seconds) {
     openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
                                                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);

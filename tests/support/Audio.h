@@ -29,6 +29,9 @@ std::string oggFile(double seconds);
 // (a libsndfile subformat: SF_FORMAT_PCM_16, SF_FORMAT_FLOAT...).
 std::string toneFile(double seconds, int rate, int channels, double hz, double amplitude = 0.5,
                      int subformat = 0x0002);
+// A mono WAV at 44.1 kHz of `seconds`: a click of 10 ms at every beat of
+// `bpm` from `firstBeat` seconds on.
+std::string clickTrack(double bpm, double firstBeat, double seconds);
 
 // Music that tells where it is: stereo FLAC at 44.1 kHz whose frame i holds
 // i + 1 (left: the low 15 bits, right: the rest, each over 32768), so that

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
 class CXMem;
+class MusicGrid;
+class MusicSpectrum;
 
 namespace quenda {
 class AudioOutput;
 class Mixer;
+class MusicAnalysis;
 }  // namespace quenda
 
 // Handle of a music channel; 0 is no channel.
@@ -105,6 +109,15 @@ public:
     // would pass `mixedSeconds`; a negative value takes the stop away.
     bool ChannelStopAt(XCHANNEL channel, double mixedSeconds);
 
+    // The channel's time grid: a module's rows, a stream's beats. Found the
+    // first time it is asked for (a stream is decoded whole for it), then
+    // kept; null for no channel. `why`, when given, says why a stream's
+    // grid is a default one (its source is then MusicGrid::NONE).
+    const MusicGrid* ChannelGetGrid(XCHANNEL channel, std::string* why = nullptr);
+    // The spectrum of the channel's music at any time, decoded apart from
+    // what plays; null for no channel. It lives as long as the channel.
+    MusicSpectrum* ChannelGetSpectrum(XCHANNEL channel);
+
     // Why the last call that failed did so, as a code and as text.
     XAudioError ErrorGetCode() const { return error_; }
     const std::string& ErrorText() const { return errorText_; }
@@ -130,6 +143,8 @@ private:
     CXMem* mem_;
     std::unique_ptr<quenda::Mixer> mixer_;
     std::unique_ptr<quenda::AudioOutput> output_;
+    // Used on the engine's thread only, never by the mixer.
+    std::map<XCHANNEL, std::unique_ptr<quenda::MusicAnalysis>> analyses_;
     int device_ = -1;
     bool offline_ = false;
     bool outputFailureTold_ = false;

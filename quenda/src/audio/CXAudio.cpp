@@ -6,6 +6,7 @@
 
 #include "Mixer.h"
 #include "ModuleDecoder.h"
+#include "MusicAnalysis.h"
 #include "PacedOutput.h"
 #include "SdlOutput.h"
 #include "SeamsDetail.h"
@@ -46,6 +47,8 @@ CXAudio::CXAudio(CXMem* mem) : mem_(mem), mixer_(std::make_unique<quenda::Mixer>
 // The output goes first: its thread mixes the channels.
 CXAudio::~CXAudio() {
     closeOutput();
+    // A stream's analysis reads the channel's block.
+    analyses_.clear();
     for (auto& channel : mixer_->channels()) {
         void* block = channel->block();
         const uint64_t size = channel->blockSize();
@@ -118,7 +121,9 @@ XCHANNEL CXAudio::MusicLoad(const void* data, uint32_t length, uint32_t flags) {
         return 0;
     }
     Hold hold(output_.get());
-    return mixer_->add(std::move(decoder), nullptr, 0);
+    const XCHANNEL channel = mixer_->add(std::move(decoder), nullptr, 0);
+    analyses_[channel] = quenda::MusicAnalysis::forModule(data, length, flags);
+    return channel;
 }
 
 XCHANNEL CXAudio::StreamCreate(void* data, uint64_t length, uint32_t flags) {
@@ -131,11 +136,14 @@ XCHANNEL CXAudio::StreamCreate(void* data, uint64_t length, uint32_t flags) {
         return 0;
     }
     Hold hold(output_.get());
-    return mixer_->add(std::move(decoder), data, length);
+    const XCHANNEL channel = mixer_->add(std::move(decoder), data, length);
+    analyses_[channel] = quenda::MusicAnalysis::forStream(data, length);
+    return channel;
 }
 
 bool CXAudio::ChannelFree(XCHANNEL channel) {
     trace("CXAudio", "ChannelFree", channel);
+    analyses_.erase(channel);
     std::unique_ptr<quenda::Channel> gone;
     {
         Hold hold(output_.get());
@@ -250,6 +258,19 @@ bool CXAudio::ChannelStopAt(XCHANNEL channel, double mixedSeconds) {
     if (!c) return fail(XAUDIO_ERROR_HANDLE, "no channel " + std::to_string(channel));
     c->stopAt(mixedSeconds < 0 ? UINT64_MAX : static_cast<uint64_t>(std::llround(mixedSeconds * XAUDIO_RATE)));
     return true;
+}
+
+const MusicGrid* CXAudio::ChannelGetGrid(XCHANNEL channel, std::string* why) {
+    auto it = analyses_.find(channel);
+    if (it == analyses_.end()) return nullptr;
+    const MusicGrid& grid = it->second->grid();
+    if (why) *why = it->second->error();
+    return &grid;
+}
+
+MusicSpectrum* CXAudio::ChannelGetSpectrum(XCHANNEL channel) {
+    auto it = analyses_.find(channel);
+    return it == analyses_.end() ? nullptr : &it->second->spectrum();
 }
 
 void CXAudio::Lock() {

@@ -110,6 +110,27 @@ TEST_F(XOptionsTest, WrittenOptionsReadBackTheSame) {
     EXPECT_EQ(back.octreeSetting, 34);
 }
 
+TEST_F(XOptionsTest, TheMusicsTempoIsWrittenOnlyWhenGivenAndReadsBack) {
+    XOptions& o = read("<Options/>");
+    std::ostringstream plain;
+    o.saveXML(plain);
+    EXPECT_EQ(plain.str().find("<Music>"), std::string::npos);
+    o.musicTempo.bpm = 128.5f;
+    o.musicTempo.firstBeat = 0.25f;
+    o.musicTempo.rowsPerBeat = 8;
+    std::ostringstream os;
+    o.saveXML(os);
+    EXPECT_NE(os.str().find("\t<Music>\n\t\t<BPM>128.5</BPM>\n\t\t<FirstBeat>0.25</FirstBeat>\n"
+                            "\t\t<RowsPerBeat>8</RowsPerBeat>\n\t\t<RowsPerBar>0</RowsPerBar>\n\t</Music>\n</Options>"),
+              std::string::npos)
+        << os.str();
+    XOptions& back = read(os.str());
+    EXPECT_EQ(back.musicTempo.bpm, 128.5f);
+    EXPECT_EQ(back.musicTempo.firstBeat, 0.25f);
+    EXPECT_EQ(back.musicTempo.rowsPerBeat, 8);
+    EXPECT_EQ(back.musicTempo.rowsPerBar, 0);
+}
+
 TEST_F(XOptionsTest, AMissingOptionsFileNamesThePathTried) {
     try {
         player.loadXOptionsNoCreateWindow("no\\options.xml");
