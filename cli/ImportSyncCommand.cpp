@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "quenda/CXXfs.h"
+#include "quenda/FileLimits.h"
 #include "show/Show.h"
 #include "script/XmlSpans.h"
 #include "sync/XTrackImport.h"
@@ -13,13 +15,12 @@ namespace {
 
 // The names of the track curves the script declares.
 std::vector<std::string> declaredTracks(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string script = bytes.str();
-    XmlSpans spans;
-    std::string error;
     std::vector<std::string> names;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (CXXfs::LoadDiskFile(path.c_str(), bytes, quenda::kDocumentLimit, error) != quenda::ReadResult::Read) return names;
+    const std::string script(bytes.begin(), bytes.end());
+    XmlSpans spans;
     if (!spans.scan(script, error)) return names;
     for (int track : spans.children(spans.find("Curves"), "track")) {
         const int name = spans.child(track, "Name");

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "music/XTrackCurve.h"
+#include "quenda/CXXfs.h"
+#include "quenda/FileLimits.h"
 #include "script/XmlSpans.h"
 
 namespace {
@@ -71,14 +73,13 @@ bool XTrackWriter::apply(std::string& script, const std::vector<XTrackCurve*>& t
 }
 
 bool XTrackWriter::write(const std::string& path, const std::vector<XTrackCurve*>& tracks, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read: " + std::strerror(errno);
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (CXXfs::LoadDiskFile(path.c_str(), bytes, quenda::kDocumentLimit, why) != quenda::ReadResult::Read) {
+        error = path + ": cannot be read: " + why;
         return false;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::string script = bytes.str();
+    std::string script(bytes.begin(), bytes.end());
     if (!apply(script, tracks, error)) {
         error = path + ": " + error;
         return false;
