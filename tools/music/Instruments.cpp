@@ -145,4 +145,78 @@ Instrument pad() {
     return in;
 }
 
+Instrument clap() {
+    Noise noise;
+    double low = 0;
+    return oneShot("clap", 0.3,
+                   [noise, low](double t) mutable {
+                       low += 0.6 * (noise.next() - low);
+                       // Three quick bursts, then the room.
+                       const double burst = t < 0.03 ? std::exp(-std::fmod(t, 0.01) * 300) : 0.0;
+                       return low * (burst + 0.6 * std::exp(-(t > 0.03 ? t - 0.03 : 0.0) * 14) * (t >= 0.02));
+                   },
+                   0.8);
+}
+
+Instrument crash() {
+    Noise noise;
+    double previous = 0, band = 0;
+    return oneShot("crash", 2.2,
+                   [noise, previous, band](double t) mutable {
+                       const double n = noise.next();
+                       const double high = n - previous;
+                       previous = n;
+                       band += 0.5 * (high - band);  // less glassy than the hat
+                       return band * std::exp(-t * 2.2) * (1.0 - std::exp(-t * 400));
+                   },
+                   0.6);
+}
+
+Instrument pluck() {
+    // A bright saw whose envelope falls at once: a plucked string.
+    Instrument in = cycle("pluck", [](int k) { return (k % 2 ? 1.0 : 0.6) / k; }, 24, 0.8);
+    in.envelope = {{0, 64}, {4, 40}, {16, 14}, {40, 0}};
+    in.fadeout = 2000;
+    return in;
+}
+
+Instrument wideLead() {
+    // Two saws 2.5% apart: the loop holds 40 periods of one against 41 of
+    // the other, so the beating between them loops without a click.
+    Instrument in;
+    in.name = "wide lead";
+    const int periods = 40;
+    const int frames = kCycle * periods;
+    std::vector<double> v(size_t(frames), 0.0);
+    for (int i = 0; i < frames; ++i) {
+        const double p = double(i) / kCycle;
+        double x = 0;
+        for (int k = 1; k <= 18; ++k) {
+            const double a = 1.0 / k / (1.0 + (k / 10.0) * (k / 10.0));
+            x += a * (std::sin(2 * kPi * k * p) + 0.7 * std::sin(2 * kPi * k * p * (periods + 1) / periods));
+        }
+        v[size_t(i)] = x;
+    }
+    in.sample = quantize(v, 0.8);
+    in.loopStart = 0;
+    in.loopLength = uint32_t(frames);
+    tuneTo(in, 261.6256 * kCycle);
+    in.envelope = {{0, 0}, {3, 64}, {20, 50}, {60, 44}};
+    in.sustainPoint = 3;
+    in.fadeout = 1000;
+    in.vibratoSweep = 40;
+    in.vibratoDepth = 4;
+    in.vibratoRate = 8;
+    return in;
+}
+
+Instrument sub() {
+    // Nearly a sine, with a little of the octave to be heard on small speakers.
+    Instrument in = cycle("sub", [](int k) { return k == 1 ? 1.0 : k == 2 ? 0.25 : k == 3 ? 0.08 : 0.0; }, 3, 0.95);
+    in.envelope = {{0, 64}, {6, 58}, {30, 52}};
+    in.sustainPoint = 2;
+    in.fadeout = 4000;
+    return in;
+}
+
 }  // namespace music

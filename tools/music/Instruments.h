@@ -1,5 +1,5 @@
-// The sample show's instruments, synthesized: three drums and three pitched
-// voices. Everything is computed, so the same program writes the same bytes.
+// The shows' instruments, synthesized: drums, cymbals and pitched voices.
+// Everything is computed, so the same program writes the same bytes.
 #pragma once
 
 #include "XmWriter.h"
@@ -12,5 +12,12 @@ Instrument hat();
 Instrument bass();
 Instrument lead();
 Instrument pad();
+// For the showcase: a clap, a long crash on the downbeats, a plucked voice
+// for arpeggios, a wide detuned lead and a sub bass.
+Instrument clap();
+Instrument crash();
+Instrument pluck();
+Instrument wideLead();
+Instrument sub();
 
 }  // namespace music

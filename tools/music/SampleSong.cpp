@@ -3,7 +3,6 @@
 //
 //   SampleSong shows/sample/music/sample.xm
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "Instruments.h"
@@ -31,18 +30,8 @@ const Chord kChords[4] = {
     {"G-1", {"G-3", "B-3", "D-4"}},
 };
 
-// A note of the lead: row within the pattern, name, length in rows.
-struct Step {
-    int row;
-    const char* name;
-    int length;
-};
-
 void set(Pattern& p, int row, int channel, uint8_t n, uint8_t instrument, int volume = -1) {
-    Cell& c = p.at(row, channel);
-    c.note = n;
-    c.instrument = instrument;
-    if (volume >= 0) c.volume = uint8_t(0x10 + volume);
+    p.put(row, channel, n, instrument, volume);
 }
 
 // Spreads the pad voices and the lead across the stereo field.
@@ -89,13 +78,7 @@ void padChords(Pattern& p, int volume) {
     }
 }
 
-void melody(Pattern& p, const std::vector<Step>& steps, int volume) {
-    for (const Step& s : steps) {
-        set(p, s.row, LEAD, note(s.name), I_LEAD, volume);
-        const int end = s.row + s.length;
-        if (end < p.rows() && p.at(end, LEAD).note == 0) p.at(end, LEAD).note = kKeyOff;
-    }
-}
+void melody(Pattern& p, const std::vector<Step>& steps, int volume) { p.play(LEAD, steps, I_LEAD, volume); }
 
 const std::vector<Step> kTheme = {
     {0, "E-5", 4},  {4, "D-5", 2},  {6, "C-5", 2},  {8, "A-4", 6},  {14, "C-5", 2},
@@ -168,10 +151,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUTPUT.xm\n", argv[0]);
         return 2;
     }
-    const std::vector<uint8_t> bytes = writeXm(compose());
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out.flush()) {
+    if (!saveXm(compose(), argv[1])) {
         std::fprintf(stderr, "SampleSong: cannot write \"%s\"\n", argv[1]);
         return 1;
     }

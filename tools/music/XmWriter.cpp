@@ -1,9 +1,19 @@
 #include "XmWriter.h"
 
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 namespace music {
+
+void Pattern::play(int channel, const std::vector<Step>& steps, uint8_t instrument, int volume) {
+    for (const Step& s : steps) {
+        put(s.row, channel, note(s.name), instrument, volume);
+        const int end = s.row + s.length;
+        if (end < rows_ && at(end, channel).note == 0) at(end, channel).note = kKeyOff;
+    }
+}
+
 namespace {
 
 class Bytes {
@@ -143,6 +153,13 @@ std::vector<uint8_t> writeXm(const Song& song) {
     for (const Pattern& p : song.patterns) writePattern(b, p);
     for (const Instrument& in : song.instruments) writeInstrument(b, in);
     return out;
+}
+
+bool saveXm(const Song& song, const std::string& path) {
+    const std::vector<uint8_t> bytes = writeXm(song);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out.flush());
 }
 
 }  // namespace music

@@ -20,12 +20,29 @@ struct Cell {
     uint8_t param = 0;
 };
 
+// A note of a melody: row within the pattern, name, length in rows.
+struct Step {
+    int row;
+    const char* name;
+    int length;
+};
+
 class Pattern {
 public:
     Pattern(int rows, int channels) : rows_(rows), channels_(channels), cells_(size_t(rows) * channels) {}
     Cell& at(int row, int channel) { return cells_[size_t(row) * channels_ + channel]; }
     const Cell& at(int row, int channel) const { return cells_[size_t(row) * channels_ + channel]; }
     int rows() const { return rows_; }
+    // A note with its instrument, and its volume when one is given (0..64).
+    void put(int row, int channel, uint8_t n, uint8_t instrument, int volume = -1) {
+        Cell& c = at(row, channel);
+        c.note = n;
+        c.instrument = instrument;
+        if (volume >= 0) c.volume = uint8_t(0x10 + volume);
+    }
+    // The steps of a melody on one channel, each released after its length
+    // unless another note starts there.
+    void play(int channel, const std::vector<Step>& steps, uint8_t instrument, int volume);
     int channels() const { return channels_; }
 
 private:
@@ -66,5 +83,7 @@ struct Song {
 
 // The whole file, little-endian as the format wants.
 std::vector<uint8_t> writeXm(const Song& song);
+// The song to a file; false when it cannot be written.
+bool saveXm(const Song& song, const std::string& path);
 
 }  // namespace music
