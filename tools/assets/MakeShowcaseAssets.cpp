@@ -349,9 +349,11 @@ int main(int argc, char** argv) {
     bool ok = true;
 
     // The sky behind the first and last scenes: night above a rose and amber horizon.
+    // Drawn over the lower part of the frame only, from where it matches the
+    // clear colour: the horizon falls at 0.63 of its height.
     ok &= writePng(out + "sky.png", 16, 256, [](double, double v) {
         return Pixel{ramp(
-            {{0, kNight}, {0.45, kViolet}, {0.66, kRose}, {0.74, kAmber}, {0.78, scaled(kRose, 0.5)}, {1, kNight}}, v)};
+            {{0, kNight}, {0.22, kViolet}, {0.52, kRose}, {0.63, kAmber}, {0.69, scaled(kRose, 0.5)}, {1, kNight}}, v)};
     });
     // Round glows, black at the edge so that they add cleanly.
     ok &= writePng(out + "glow.png", 128, 128, [](double u, double v) {
@@ -420,7 +422,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "MakeShowcaseAssets: no DejaVu fonts in %s (Debian: fonts-dejavu-core)\n", fonts.c_str());
         return 1;
     }
-    ok &= bold.write(out + "title.png", "VESTARA", 1024, 192, 0.62, 0.18);
+    ok &= bold.write(out + "title.png", "VESTARA", 512, 80, 0.9, 0.16);
     ok &= plain.write(out + "tagline.png", "a real-time demo player for Linux", 1024, 64, 0.62, 0.04);
     ok &= plain.write(out + "made.png", "every sound, shape and colour here is made by code", 1024, 64, 0.62, 0.02);
     ok &= plain.write(out + "live.png", "drawn live, in time with the music", 1024, 64, 0.62, 0.04);
@@ -429,13 +431,13 @@ int main(int argc, char** argv) {
     ok &= writeText(out + "crystal.mtl", material("Crystal", "env.png"));
     ok &= writeText(out + "crystal.obj", crystal(16).obj("crystal.mtl", "Crystal"));
     ok &= writeText(out + "ring.mtl", material("Neon", "neon.png"));
-    ok &= writeText(out + "ring.obj", tube(64, 6, 0.9, [](double s, double p[3]) {
+    ok &= writeText(out + "ring.obj", tube(40, 4, 0.9, [](double s, double p[3]) {
                                           p[0] = 34 * std::cos(2 * kPi * s);
                                           p[1] = 34 * std::sin(2 * kPi * s);
                                           p[2] = 0;
                                       }).obj("ring.mtl", "Neon"));
     ok &= writeText(out + "knot.mtl", material("Knot", "env.png"));
-    ok &= writeText(out + "knot.obj", tube(200, 10, 3.2, [](double s, double p[3]) {
+    ok &= writeText(out + "knot.obj", tube(150, 8, 3.2, [](double s, double p[3]) {
                                           // The (2, 3) torus knot, the trefoil.
                                           const double a = 2 * kPi * s;
                                           const double r = 18 + 8 * std::cos(3 * a);
@@ -444,9 +446,9 @@ int main(int argc, char** argv) {
                                           p[2] = r * std::sin(2 * a);
                                       }).obj("knot.mtl", "Knot"));
     ok &= writeText(out + "stars.mtl", material("Star", "white.png"));
-    ok &= writeText(out + "stars.obj", starShell(900, 180, 520).obj("stars.mtl", "Star"));
+    ok &= writeText(out + "stars.obj", starShell(600, 180, 520).obj("stars.mtl", "Star"));
     ok &= writeText(out + "land.mtl", material("Land", "land.png"));
-    ok &= writeText(out + "land.obj", terrain(64, 1400).obj("land.mtl", "Land"));
+    ok &= writeText(out + "land.obj", terrain(40, 1400).obj("land.mtl", "Land"));
 
     // Camera paths.
     ok &= writeText(out + "drift.p3d", path("dawn: a slow drift towards the horizon",
