@@ -122,10 +122,12 @@ TEST(CheckCommand, EachProblemAtItsLine) {
     }
 }
 
-TEST(CheckCommand, TheBundledShowHasNoProblem) {
-    const ProcessResult r = vestara({"check", "shows/sample"}, fixturePath(""));
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_EQ(r.out, "shows/sample: 0 errors, 0 warnings\n");
+TEST(CheckCommand, TheBundledShowsHaveNoProblem) {
+    for (const std::string show : {"shows/sample", "shows/showcase"}) {
+        const ProcessResult r = vestara({"check", show}, fixturePath(""));
+        EXPECT_EQ(r.exitStatus, 0) << r.err;
+        EXPECT_EQ(r.out, show + ": 0 errors, 0 warnings\n");
+    }
 }
 
 TEST(CheckCommand, APackedShowIsReadFromItsArchive) {

@@ -112,15 +112,27 @@ TEST_P(DocPicture, ShowsWhatThePlayerDraws) {
 
 INSTANTIATE_TEST_SUITE_P(Docs, DocPicture, ::testing::ValuesIn(examplesWithPictures()), testName);
 
-TEST(DocPictures, TheReadmeStripShowsTheBundledShow) {
-    TempDir work;
-    ASSERT_TRUE(drawStrip(programPath("FrameTool"), fixturePath("shows/sample"), work.path(), work.file("strip.png")));
-    expectSamePicture(fixturePath("docs/img/sample-strip.png"), work.file("strip.png"), "the README's strip");
+// The showcase's strip is a frame from each of its scenes: it is also the
+// test that they still look as they were made to.
+TEST(DocPictures, TheReadmeStripsShowTheBundledShowAndTheShowcase) {
+    const struct {
+        const char* show;
+        const std::vector<std::string>& moments;
+        const char* picture;
+    } strips[] = {{"shows/sample", kSampleStripMoments, "docs/img/sample-strip.png"},
+                  {"shows/showcase", kShowcaseStripMoments, "docs/img/showcase-strip.png"}};
+    for (const auto& strip : strips) {
+        TempDir work;
+        ASSERT_TRUE(
+            drawStrip(programPath("FrameTool"), fixturePath(strip.show), strip.moments, work.path(), work.file("strip.png")))
+            << strip.show;
+        expectSamePicture(fixturePath(strip.picture), work.file("strip.png"), strip.picture);
+    }
 }
 
 TEST(DocPictures, EveryCommittedPictureBelongsToAnExample) {
     // A picture no example draws any more would go stale unnoticed.
-    std::set<std::string> named = {"img/sample-strip.png"};
+    std::set<std::string> named = {"img/sample-strip.png", "img/showcase-strip.png"};
     for (const DocExample& e : examplesWithPictures()) named.insert(e.picture);
     for (const auto& entry : std::filesystem::directory_iterator(fixturePath("docs/img"))) {
         const std::string picture = "img/" + entry.path().filename().string();

@@ -28,7 +28,6 @@ const char* const kDocExampleOptions =
 namespace {
 
 // The bundled show's frames in the README's strip, each a quarter of its size.
-const char* const kStripMoments[] = {"3", "9", "15", "24", "33"};
 const int kStripShrink = 4;
 
 std::vector<std::string> words(const std::string& text) {
@@ -154,13 +153,17 @@ bool drawExample(const DocExample& example, const std::string& frameTool, const 
 }
 
 
-// Frames of `show` at kStripMoments, shrunk and put side by side in `target`.
-bool drawStrip(const std::string& frameTool, const std::string& show, const fs::path& work, const fs::path& target) {
+const std::vector<std::string> kSampleStripMoments = {"3", "9", "15", "24", "33"};
+const std::vector<std::string> kShowcaseStripMoments = {"5", "29.5", "38", "50", "74", "112"};
+
+// Frames of `show` at `moments`, shrunk and put side by side in `target`.
+bool drawStrip(const std::string& frameTool, const std::string& show, const std::vector<std::string>& moments,
+               const fs::path& work, const fs::path& target) {
     std::vector<unsigned char> strip;
     int stripWidth = 0, height = 0;
     std::vector<std::vector<unsigned char>> frames;
     std::vector<int> widths;
-    for (const char* moment : kStripMoments) {
+    for (const std::string& moment : moments) {
         const std::string prefix = (work / "strip").string();
         if (runQuietly({frameTool, show, prefix, moment}) != 0) return false;
         int w = 0, h = 0, channels = 0;

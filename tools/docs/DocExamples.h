@@ -41,7 +41,12 @@ int runQuietly(const std::vector<std::string>& args);
 bool drawExample(const DocExample& example, const std::string& frameTool, const std::string& sampleShow,
                  const std::string& work, const std::string& target, std::string& error);
 
-// Frames of the bundled show `show` side by side, shrunk, in `target` (in
+// The moments of the README's strips: the bundled show's and the showcase's,
+// one from each of its scenes.
+extern const std::vector<std::string> kSampleStripMoments;
+extern const std::vector<std::string> kShowcaseStripMoments;
+
+// Frames of `show` at `moments` side by side, shrunk, in `target` (in
 // `work`, the frames). False when a frame cannot be drawn or read.
-bool drawStrip(const std::string& frameTool, const std::string& show, const std::filesystem::path& work,
-               const std::filesystem::path& target);
+bool drawStrip(const std::string& frameTool, const std::string& show, const std::vector<std::string>& moments,
+               const std::filesystem::path& work, const std::filesystem::path& target);

@@ -1,12 +1,13 @@
 // Draws the picture of every documentation example that names one.
 //
-//   DocsImages <docs folder> <sample show folder> <out folder>
+//   DocsImages <docs folder> <sample show folder> <out folder> [<showcase folder>]
 //
 // writes <out folder>/<picture> for each example with "picture=...", drawn by
-// FrameTool (beside this program) at the example's moment, and
-// <out folder>/img/sample-strip.png, frames of the bundled show side by side
-// for the README. With the docs folder as the out folder it renews the
-// committed pictures.
+// FrameTool (beside this program) at the example's moment,
+// <out folder>/img/sample-strip.png, frames of the bundled show side by side,
+// and with a showcase folder <out folder>/img/showcase-strip.png, the
+// showcase's strip at the top of the README. With the docs folder as the out
+// folder it renews the committed pictures.
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,8 +20,8 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: DocsImages <docs folder> <sample show folder> <out folder>\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: DocsImages <docs folder> <sample show folder> <out folder> [<showcase folder>]\n");
         return 2;
     }
     const fs::path self = fs::canonical("/proc/self/exe");
@@ -42,12 +43,21 @@ int main(int argc, char** argv) {
         ++made;
     }
     fs::create_directories(work);
-    const fs::path strip = out / "img" / "sample-strip.png";
-    if (drawStrip(frameTool, fs::absolute(argv[2]).string(), work, strip)) {
-        std::printf("%s\n", strip.c_str());
-    } else {
-        std::fprintf(stderr, "DocsImages: the strip of %s cannot be drawn\n", argv[2]);
-        ++failures;
+    struct Strip {
+        const char* show;
+        const std::vector<std::string>& moments;
+        const char* picture;
+    };
+    std::vector<Strip> strips = {{argv[2], kSampleStripMoments, "sample-strip.png"}};
+    if (argc == 5) strips.push_back({argv[4], kShowcaseStripMoments, "showcase-strip.png"});
+    for (const Strip& s : strips) {
+        const fs::path strip = out / "img" / s.picture;
+        if (drawStrip(frameTool, fs::absolute(s.show).string(), s.moments, work, strip)) {
+            std::printf("%s\n", strip.c_str());
+        } else {
+            std::fprintf(stderr, "DocsImages: the strip of %s cannot be drawn\n", s.show);
+            ++failures;
+        }
     }
     fs::remove_all(work);
     return failures ? 1 : 0;
