@@ -2,7 +2,6 @@
 // Am-F-C-G, eight channels (kick, snare, hat, bass, lead, three pad voices).
 //
 //   SampleSong shows/sample/music/sample.xm
-#include <cstdio>
 #include <vector>
 
 #include "Instruments.h"
@@ -146,14 +145,4 @@ Song compose() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.xm\n", argv[0]);
-        return 2;
-    }
-    if (!saveXm(compose(), argv[1])) {
-        std::fprintf(stderr, "SampleSong: cannot write \"%s\"\n", argv[1]);
-        return 1;
-    }
-    return 0;
-}
+int main(int argc, char** argv) { return songWriterMain(argc, argv, compose); }

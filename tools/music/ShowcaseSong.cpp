@@ -8,7 +8,6 @@
 // Channels, counted from 1 as the show's note curves count them: 1 kick,
 // 2 clap and snare rolls, 3 hats, 4 bass, 5 lead, 6 arpeggio, 7-9 pad,
 // 10 crash (on the first beat of every drop).
-#include <cstdio>
 #include <vector>
 
 #include "Instruments.h"
@@ -229,14 +228,4 @@ Song compose() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.xm\n", argv[0]);
-        return 2;
-    }
-    if (!saveXm(compose(), argv[1])) {
-        std::fprintf(stderr, "ShowcaseSong: cannot write \"%s\"\n", argv[1]);
-        return 1;
-    }
-    return 0;
-}
+int main(int argc, char** argv) { return songWriterMain(argc, argv, compose); }

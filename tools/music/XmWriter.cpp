@@ -1,5 +1,6 @@
 #include "XmWriter.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -155,11 +156,19 @@ std::vector<uint8_t> writeXm(const Song& song) {
     return out;
 }
 
-bool saveXm(const Song& song, const std::string& path) {
-    const std::vector<uint8_t> bytes = writeXm(song);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+int songWriterMain(int argc, char** argv, Song (*compose)()) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT.xm\n", argv[0]);
+        return 2;
+    }
+    const std::vector<uint8_t> bytes = writeXm(compose());
+    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out.flush());
+    if (!out.flush()) {
+        std::fprintf(stderr, "%s: cannot write \"%s\"\n", argv[0], argv[1]);
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace music

@@ -83,7 +83,8 @@ struct Song {
 
 // The whole file, little-endian as the format wants.
 std::vector<uint8_t> writeXm(const Song& song);
-// The song to a file; false when it cannot be written.
-bool saveXm(const Song& song, const std::string& path);
+// The main of a song writer: `program OUTPUT.xm` writes the composed song
+// there. Its exit status: 0 written, 1 not written, 2 a usage error.
+int songWriterMain(int argc, char** argv, Song (*compose)());
 
 }  // namespace music
