@@ -112,22 +112,21 @@ TEST_P(DocPicture, ShowsWhatThePlayerDraws) {
 
 INSTANTIATE_TEST_SUITE_P(Docs, DocPicture, ::testing::ValuesIn(examplesWithPictures()), testName);
 
-// The showcase's strip is a frame from each of its scenes: it is also the
-// test that they still look as they were made to.
-TEST(DocPictures, TheReadmeStripsShowTheBundledShowAndTheShowcase) {
-    const struct {
-        const char* show;
-        const std::vector<std::string>& moments;
-        const char* picture;
-    } strips[] = {{"shows/sample", kSampleStripMoments, "docs/img/sample-strip.png"},
-                  {"shows/showcase", kShowcaseStripMoments, "docs/img/showcase-strip.png"}};
-    for (const auto& strip : strips) {
-        TempDir work;
-        ASSERT_TRUE(
-            drawStrip(programPath("FrameTool"), fixturePath(strip.show), strip.moments, work.path(), work.file("strip.png")))
-            << strip.show;
-        expectSamePicture(fixturePath(strip.picture), work.file("strip.png"), strip.picture);
-    }
+void expectStrip(const char* show, const std::vector<std::string>& moments, const char* picture) {
+    TempDir work;
+    ASSERT_TRUE(drawStrip(programPath("FrameTool"), fixturePath(show), moments, work.path(), work.file("strip.png")))
+        << show;
+    expectSamePicture(fixturePath(picture), work.file("strip.png"), picture);
+}
+
+TEST(DocPictures, TheReadmeStripShowsTheBundledShow) {
+    expectStrip("shows/sample", kSampleStripMoments, "docs/img/sample-strip.png");
+}
+
+// A frame from each of the showcase's scenes: also the test that they still
+// look as they were made to.
+TEST(DocPictures, TheReadmeStripShowsTheShowcase) {
+    expectStrip("shows/showcase", kShowcaseStripMoments, "docs/img/showcase-strip.png");
 }
 
 TEST(DocPictures, EveryCommittedPictureBelongsToAnExample) {
