@@ -219,7 +219,8 @@ Mesh sheet(int columns, int rows, const Surface& at) {
 }
 
 // A tube of radius r around a closed curve, with normals from the curve's frame.
-Mesh tube(int along, int around, double r, const std::function<void(double, double[3])>& curve) {
+Mesh tube(int along, int around, double r, const std::array<double, 3>& axis,
+          const std::function<void(double, double[3])>& curve) {
     return sheet(along, around, [&](double s, double t) {
         double p[3], q[3];
         curve(s, p);
@@ -227,9 +228,9 @@ Mesh tube(int along, int around, double r, const std::function<void(double, doub
         double tx = q[0] - p[0], ty = q[1] - p[1], tz = q[2] - p[2];
         double n = std::sqrt(tx * tx + ty * ty + tz * tz);
         tx /= n, ty /= n, tz /= n;
-        // A side vector: the tangent crossed with the axis nearest to perpendicular.
-        double ax = 0, ay = 0, az = 1;
-        if (std::fabs(tz) > 0.9) ax = 1, az = 0;
+        // A side vector: the tangent crossed with an axis the curve never runs
+        // along, so that the frame turns smoothly and the tube never pinches.
+        const double ax = axis[0], ay = axis[1], az = axis[2];
         double bx = ty * az - tz * ay, by = tz * ax - tx * az, bz = tx * ay - ty * ax;
         n = std::sqrt(bx * bx + by * by + bz * bz);
         bx /= n, by /= n, bz /= n;
@@ -431,13 +432,13 @@ int main(int argc, char** argv) {
     ok &= writeText(out + "crystal.mtl", material("Crystal", "env.png"));
     ok &= writeText(out + "crystal.obj", crystal(16).obj("crystal.mtl", "Crystal"));
     ok &= writeText(out + "ring.mtl", material("Neon", "neon.png"));
-    ok &= writeText(out + "ring.obj", tube(40, 4, 0.9, [](double s, double p[3]) {
+    ok &= writeText(out + "ring.obj", tube(40, 4, 0.9, {0, 0, 1}, [](double s, double p[3]) {
                                           p[0] = 34 * std::cos(2 * kPi * s);
                                           p[1] = 34 * std::sin(2 * kPi * s);
                                           p[2] = 0;
                                       }).obj("ring.mtl", "Neon"));
     ok &= writeText(out + "knot.mtl", material("Knot", "env.png"));
-    ok &= writeText(out + "knot.obj", tube(150, 8, 3.2, [](double s, double p[3]) {
+    ok &= writeText(out + "knot.obj", tube(150, 8, 3.2, {0, 1, 0}, [](double s, double p[3]) {
                                           // The (2, 3) torus knot, the trefoil.
                                           const double a = 2 * kPi * s;
                                           const double r = 18 + 8 * std::cos(3 * a);
