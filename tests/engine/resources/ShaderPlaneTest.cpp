@@ -169,6 +169,18 @@ TEST_F(ShaderPlaneTest, TwoBuffersFeedAThird) {
     EXPECT_TRUE(near(buffersOnly.at(100, 100), {0, 0, 0}, 0)) << "buffers draw nothing on screen";
 }
 
+TEST_F(ShaderPlaneTest, TheMusicChannelHoldsSpectrumAndWaveformRows) {
+    dir.write("shaders/m.glsl",
+              "void mainImage(out vec4 c, vec2 p) {\n"
+              "    c = vec4(texture(iChannel0, vec2(0.3, 0.25)).x, texture(iChannel0, vec2(0.3, 0.75)).x,\n"
+              "             iChannelResolution[0].x / 512.0 - iChannelResolution[0].y / 2.0 + 1.0, 1.0);\n"
+              "}\n");
+    load(plane("m", "shaders/m.glsl", "<Channel0>music</Channel0>"), effect("m"));
+    ASSERT_TRUE(problems.empty()) << said();
+    // Without music: a silent spectrum, and the waveform at its middle.
+    EXPECT_TRUE(near(drawAt(1, {"m"}).at(50, 50), {0, 128, 255}, 2));
+}
+
 TEST_F(ShaderPlaneTest, APlaneModifierMovesTheShader) {
     dir.write("shaders/white.glsl", "void mainImage(out vec4 c, vec2 p) { c = vec4(1.0); }\n");
     load("<Constants><Float><Name>SCREEN_WIDTH</Name><Value>200</Value></Float>"
