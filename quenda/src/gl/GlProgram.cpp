@@ -52,7 +52,6 @@ GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource, const
     glBindAttribLocation(id_, 4, "aNextPosition");
     glBindAttribLocation(id_, 5, "aNextNormal");
     glBindAttribLocation(id_, 6, "aLayers");
-    glBindAttribLocation(id_, 7, "aLocal");
     glLinkProgram(id_);
     glDeleteShader(vs);
     glDeleteShader(fs);

@@ -222,11 +222,9 @@ void ShaderPlanes::ensureGl() {
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, 8 * sizeof(float), nullptr, GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(7);
-    glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
     // Linear and repeating, as the sites sample channels unless told otherwise.
     glGenSamplers(1, &sampler_);
@@ -242,18 +240,12 @@ void ShaderPlanes::ensureGl() {
     copy_ = ShaderProgram::build(kCopy, {}, "buffer copy", log);
 }
 
-void ShaderPlanes::drawQuad(const float positions[8], const float local[8]) {
-    float vertices[16];
+void ShaderPlanes::drawQuad(const float positions[8]) {
     // Upper left, upper right, lower right, lower left: a fan.
-    for (int i = 0; i < 4; ++i) {
-        vertices[4 * i] = positions[2 * i];
-        vertices[4 * i + 1] = positions[2 * i + 1];
-        vertices[4 * i + 2] = local[2 * i];
-        vertices[4 * i + 3] = local[2 * i + 1];
-    }
+    const size_t bytes = 8 * sizeof(float);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    refillBuffer(GL_ARRAY_BUFFER, sizeof vertices, vertices, sizeof vertices, GL_STREAM_DRAW);
+    refillBuffer(GL_ARRAY_BUFFER, bytes, positions, bytes, GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     glBindVertexArray(0);
 }
@@ -376,8 +368,7 @@ void ShaderPlanes::drawIntoTarget(uint32_t handle, Plane& plane) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     const float positions[8] = {-1, 1, 1, 1, 1, -1, -1, -1};
-    const float local[8] = {0, h, w, h, w, 0, 0, 0};
-    drawQuad(positions, local);
+    drawQuad(positions);
     plane.target->swap();
 }
 
@@ -428,15 +419,24 @@ void ShaderPlanes::draw(uint32_t handle, const float corners[8], float time) {
     const float sw = static_cast<float>(device_.width()), sh = static_cast<float>(device_.height());
     const float screen[8] = {0, 0, sw, 0, sw, sh, 0, sh};
     if (!corners) corners = screen;
-    float positions[8];
+    float positions[8], pixels[8];
     for (int i = 0; i < 4; ++i) {
         positions[2 * i] = corners[2 * i] / sw * 2.0f - 1.0f;
         positions[2 * i + 1] = 1.0f - corners[2 * i + 1] / sh * 2.0f;
+        // In the target's pixels, from its bottom left.
+        pixels[2 * i] = (positions[2 * i] + 1.0f) * 0.5f * static_cast<float>(tw);
+        pixels[2 * i + 1] = (positions[2 * i + 1] + 1.0f) * 0.5f * static_cast<float>(th);
     }
-    // The plane's own size in the pixels it covers.
-    const float w = std::hypot(corners[2] - corners[0], corners[3] - corners[1]) * static_cast<float>(tw) / sw;
-    const float h = std::hypot(corners[6] - corners[0], corners[7] - corners[1]) * static_cast<float>(th) / sh;
-    const float local[8] = {0, h, w, h, w, 0, 0, 0};
+    // The plane's own size in the pixels it covers, and the map from the
+    // target's pixels to its own: lower left at 0, upper right at (w, h).
+    const float ex[2] = {pixels[4] - pixels[6], pixels[5] - pixels[7]};  // lower left to lower right
+    const float ey[2] = {pixels[0] - pixels[6], pixels[1] - pixels[7]};  // lower left to upper left
+    const float w = std::hypot(ex[0], ex[1]), h = std::hypot(ey[0], ey[1]);
+    const float det = ex[0] * ey[1] - ex[1] * ey[0];
+    if (!(std::fabs(det) > 0)) return;
+    // Inverse of [ex ey] / [w h], applied after moving the lower left to 0.
+    const float a = ey[1] * w / det, b = -ex[1] * h / det, c = -ey[0] * w / det, d = ex[0] * h / det;
+    const float place[9] = {a, b, 0, c, d, 0, -(a * pixels[6] + c * pixels[7]), -(b * pixels[6] + d * pixels[7]), 1};
     ShaderInputs copyInputs;
     const ShaderInputs* in = &plane->inputs;
     if (plane->target) {
@@ -454,22 +454,20 @@ void ShaderPlanes::draw(uint32_t handle, const float corners[8], float time) {
     ShaderInputs drawn = *in;
     drawn.resolution[0] = w;
     drawn.resolution[1] = h;
+    std::copy(place, place + 9, drawn.place);
     p->use(drawn);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    switch (device_.alphaType()) {
-        case 0: glDisable(GL_BLEND); break;
-        case 2:
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_ONE, GL_ONE);
-            break;
-        default:
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            break;
+    // The plane is opaque: blended over what is there it covers it all the
+    // same, so only an additive blend (a glow's copies) reads the frame.
+    if (device_.alphaType() == 2) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+    } else {
+        glDisable(GL_BLEND);
     }
-    drawQuad(positions, local);
+    drawQuad(positions);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

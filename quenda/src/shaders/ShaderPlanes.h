@@ -66,8 +66,8 @@ private:
     // What was drawn where drawing goes, copied to a texture.
     GLuint copyFrame(int& width, int& height);
     void ensureGl();
-    // Draws a quad: positions in clip space, fragCoord at each corner.
-    void drawQuad(const float positions[8], const float local[8]);
+    // Draws a quad: its corners in clip space.
+    void drawQuad(const float positions[8]);
 
     Device& device_;
     CXXfs& files_;

@@ -15,7 +15,8 @@ ShaderProgram::ShaderProgram(const std::string& fragment, const char* name, std:
       date_(program_.uniform("iDate")),
       sampleRate_(program_.uniform("iSampleRate")),
       channelResolution_(program_.uniform("iChannelResolution")),
-      channelTime_(program_.uniform("iChannelTime")) {}
+      channelTime_(program_.uniform("iChannelTime")),
+      place_(program_.uniform("vestaraPlace")) {}
 
 std::unique_ptr<ShaderProgram> ShaderProgram::build(const std::string& body, const std::vector<std::string>& uniforms,
                                                     const char* name, std::string& log) {
@@ -40,6 +41,7 @@ void ShaderProgram::use(const ShaderInputs& in) const {
     glUniform1f(sampleRate_, in.sampleRate);
     glUniform3fv(channelResolution_, 4, in.channelResolution);
     glUniform1fv(channelTime_, 4, in.channelTime);
+    glUniformMatrix3fv(place_, 1, GL_FALSE, in.place);
     if (!in.uniforms) return;
     for (size_t i = 0; i < uniforms_.size(); ++i) glUniform1f(uniforms_[i], in.uniforms[i]);
 }

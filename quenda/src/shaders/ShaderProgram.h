@@ -19,6 +19,8 @@ struct ShaderInputs {
     float sampleRate = 44100;
     float channelResolution[12] = {};
     float channelTime[4] = {};
+    // From the target's pixels (bottom left first) to the plane's, column by column.
+    float place[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     const float* uniforms = nullptr;  // one value per uniform the program was built with
 };
 
@@ -37,7 +39,7 @@ private:
 
     GlProgram program_;
     GLint resolution_, time_, timeDelta_, frame_, frameRate_, mouse_, date_, sampleRate_, channelResolution_,
-        channelTime_;
+        channelTime_, place_;
     std::vector<GLint> uniforms_;
 };
 

@@ -26,15 +26,17 @@ const char* const kInputs =
     "uniform sampler2D iChannel2;\n"
     "uniform sampler2D iChannel3;\n";
 
-// Our entry point calls the author's; the plane is shown opaque, as the
-// sites that share these shaders show it, whatever alpha the shader leaves.
+// Our entry point calls the author's with the pixel's centre in the plane's
+// own pixels (vestaraPlace maps the target's onto them: the identity for a
+// plane over all of it); the plane is shown opaque, as the sites that share
+// these shaders show it, whatever alpha the shader leaves.
 const char* const kEntry =
-    "in vec2 vestaraFragCoord;\n"
+    "uniform mat3 vestaraPlace;\n"
     "out vec4 vestaraColor;\n"
     "void mainImage(out vec4 fragColor, in vec2 fragCoord);\n"
     "void main() {\n"
     "    vec4 color = vec4(0.0, 0.0, 0.0, 1.0);\n"
-    "    mainImage(color, vestaraFragCoord);\n"
+    "    mainImage(color, (vestaraPlace * vec3(gl_FragCoord.xy, 1.0)).xy);\n"
     "    vestaraColor = vec4(color.rgb, 1.0);\n"
     "}\n"
     "#line 1\n";
@@ -118,10 +120,7 @@ std::string withoutSeverity(std::string text) {
 const char* ShaderSource::vertex() {
     return "#version 330 core\n"
            "in vec2 aPosition;\n"
-           "in vec2 aLocal;\n"
-           "out vec2 vestaraFragCoord;\n"
            "void main() {\n"
-           "    vestaraFragCoord = aLocal;\n"
            "    gl_Position = vec4(aPosition, 0.0, 1.0);\n"
            "}\n";
 }
