@@ -2,9 +2,8 @@
 // effect drawn into the frame, the frame presented) against a bare program
 // that draws the same shader once a frame on the same context. Argument 0:
 // a light shader; 1: a raymarched scene.
-#include <benchmark/benchmark.h>
-
 #include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>

@@ -63,7 +63,8 @@ void XShaderPlaneResource::loadXMLNode(XmlNode* node, const std::string& basePat
             u.value = constants.getFloat(u.valueText);
             u.node = child;
             if (u.name.empty()) {
-                XScriptContext::error(child, "ShaderPlane \"" + getName() + "\": a <Uniform> without a <Name> is left out");
+                XScriptContext::error(child,
+                                      "ShaderPlane \"" + getName() + "\": a <Uniform> without a <Name> is left out");
                 continue;
             }
             uniforms_.push_back(std::move(u));
@@ -103,7 +104,9 @@ void XShaderPlaneResource::link(std::shared_ptr<XMusicValues> music) {
             readsMusic_ = true;
         } else if (XResource* r = XResourceManager::Instance().getXResource(c.name)) {
             switch (r->getType()) {
-                case XRES_TEXTURE: channel = {ShaderChannel::Texture, r->getQuendaHandle()}; break;
+                case XRES_TEXTURE:
+                    channel = {ShaderChannel::Texture, r->getQuendaHandle()};
+                    break;
                 case XRES_RENDERTEXTURE:
                     channel = {ShaderChannel::Texture, h3d->GetRenderTextureHandle(r->getQuendaHandle())};
                     break;
@@ -171,8 +174,8 @@ void XShaderPlaneResource::draw() {
     if (readsMusic_) updateMusic();
     const float time = music_ ? static_cast<float>(music_->time()) : 0.0f;
     float corners[8];
-    const bool placed = !fullScreen_ && getQuenda()->Gfx()->GetPlaneCorners(getQuendaHandle(), translated(),
-                                                                            rotated(), scaled(), corners);
+    const bool placed = !fullScreen_ && getQuenda()->Gfx()->GetPlaneCorners(getQuendaHandle(), translated(), rotated(),
+                                                                            scaled(), corners);
     shd->DrawShaderPlane(shader_, placed ? corners : nullptr, time);
     clearFlags();
 }

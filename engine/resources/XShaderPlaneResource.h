@@ -38,7 +38,7 @@ public:
 
 private:
     struct Channel {
-        std::string name;  // as written: a resource, "self", "frame" or "music"
+        std::string name;               // as written: a resource, "self", "frame" or "music"
         const XmlNode* node = nullptr;  // while the script loads
     };
     struct Uniform {

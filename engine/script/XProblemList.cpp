@@ -31,8 +31,9 @@ void XProblemList::showFiles(size_t first, const std::function<std::string(const
 }
 
 void XProblemList::forgetFile(const std::string& file) {
-    problems_.erase(std::remove_if(problems_.begin(), problems_.end(), [&](const XProblem& p) { return p.file == file; }),
-                    problems_.end());
+    problems_.erase(
+        std::remove_if(problems_.begin(), problems_.end(), [&](const XProblem& p) { return p.file == file; }),
+        problems_.end());
 }
 
 int XProblemList::errors() const {

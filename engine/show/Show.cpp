@@ -116,7 +116,8 @@ bool Show::loadScript(const std::string& bytes, XProblemList& problems) {
     try {
         loaded_ = player_->loadScriptDocument(bytes, name, source_.basePath(), problems);
         // Other files of the show (shaders) are said as the script is: from where the show was named.
-        problems.showFiles(before, [&](const std::string& file) { return file == name ? file : source_.displayPath(file); });
+        problems.showFiles(before,
+                           [&](const std::string& file) { return file == name ? file : source_.displayPath(file); });
     } catch (const CXDebug::Failure& failure) {
         problems.add(name, 0, quenda::Severity::Error, failure.what(), true);
         player_->getVestaraTree()->unloadShow();

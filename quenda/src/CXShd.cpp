@@ -37,8 +37,6 @@ void CXShd::SetShaderUniform(uint32_t plane, int index, float value) { planes_->
 
 void CXShd::SetMusicLevels(const float* spectrum, const float* waveform) { planes_->setMusic(spectrum, waveform); }
 
-void CXShd::DrawShaderPlane(uint32_t plane, const float corners[8], float time) {
-    planes_->draw(plane, corners, time);
-}
+void CXShd::DrawShaderPlane(uint32_t plane, const float corners[8], float time) { planes_->draw(plane, corners, time); }
 
 void CXShd::SetCheckWithoutWindow(bool on) { planes_->setCheckWithoutWindow(on); }

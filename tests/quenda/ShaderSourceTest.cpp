@@ -19,8 +19,9 @@ TEST(ShaderSource, LogsOfEachCompilerGiveTheAuthorsLines) {
     } cases[] = {
         {"Mesa", "0:12(5): error: `x' undeclared\n", 12, "`x' undeclared"},
         {"NVIDIA", "0(7) : error C1008: undefined variable \"x\"\n", 7, "C1008: undefined variable \"x\""},
-        {"glslang", "ERROR: 0:3: 'x' : undeclared identifier \nERROR: 0:3: '' : compilation terminated \n"
-                    "ERROR: 2 compilation errors.  No code generated.\n",
+        {"glslang",
+         "ERROR: 0:3: 'x' : undeclared identifier \nERROR: 0:3: '' : compilation terminated \n"
+         "ERROR: 2 compilation errors.  No code generated.\n",
          3, "'x' : undeclared identifier"},
         {"no line at all", "internal compiler error\n", 1, "internal compiler error"},
         {"a line 0, before the author's text", "0:0(1): error: bad\n", 1, "bad"},
@@ -36,7 +37,8 @@ TEST(ShaderSource, LogsOfEachCompilerGiveTheAuthorsLines) {
 }
 
 TEST(ShaderSource, TheAuthorsTextFollowsThePreludeLineForLine) {
-    const std::string body = "\xEF\xBB\xBF#version 300 es\nuniform float uOwn;\nvoid mainImage(out vec4 c, vec2 p) {}\n";
+    const std::string body =
+        "\xEF\xBB\xBF#version 300 es\nuniform float uOwn;\nvoid mainImage(out vec4 c, vec2 p) {}\n";
     const std::string source = ShaderSource::fragment(body, {"uSpeed", "uOwn"});
     EXPECT_EQ(source.rfind("#version 330 core\n", 0), 0u);
     EXPECT_EQ(source.find("\xEF\xBB\xBF"), std::string::npos) << "the byte-order mark is dropped";

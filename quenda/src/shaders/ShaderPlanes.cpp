@@ -308,7 +308,8 @@ GLuint ShaderPlanes::channelTexture(uint32_t handle, Plane& plane, const ShaderC
                                     int& height) {
     width = height = 0;
     switch (channel.kind) {
-        case ShaderChannel::Texture: return upright(channel.handle, width, height);
+        case ShaderChannel::Texture:
+            return upright(channel.handle, width, height);
         case ShaderChannel::Plane: {
             const Plane* source = channel.handle == handle ? &plane : planes_.find(channel.handle);
             if (!source || !source->target) return 0;
@@ -316,7 +317,8 @@ GLuint ShaderPlanes::channelTexture(uint32_t handle, Plane& plane, const ShaderC
             height = source->target->height();
             return source->target->front();
         }
-        case ShaderChannel::Frame: return copyFrame(width, height);
+        case ShaderChannel::Frame:
+            return copyFrame(width, height);
         case ShaderChannel::Music:
             if (!music_) {
                 glGenTextures(1, &music_);
@@ -332,7 +334,8 @@ GLuint ShaderPlanes::channelTexture(uint32_t handle, Plane& plane, const ShaderC
             width = 512;
             height = 2;
             return music_;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 

@@ -37,11 +37,11 @@ protected:
     }
     void load(const std::string& resources, const std::string& effects) {
         const std::string path = dir.write("script/demo.zrk", "<ZRK><Resources>" + resources +
-                                                                   "</Resources><Curves><XWave><Name>linear</Name>"
-                                                                   "<Wave><Type>XWAVE_INPUT</Type><Operation>ADD"
-                                                                   "</Operation><Amplitude>1</Amplitude></Wave>"
-                                                                   "</XWave></Curves><Effects>" +
-                                                                   effects + "</Effects></ZRK>");
+                                                                  "</Resources><Curves><XWave><Name>linear</Name>"
+                                                                  "<Wave><Type>XWAVE_INPUT</Type><Operation>ADD"
+                                                                  "</Operation><Amplitude>1</Amplitude></Wave>"
+                                                                  "</XWave></Curves><Effects>" +
+                                                                  effects + "</Effects></ZRK>");
         XScriptContext::Collect collect(problems, "script/demo.zrk", dir.path() + "/");
         tree.loadVestaraFile(path.c_str());
         tree.processConstastsTree();
@@ -116,12 +116,14 @@ TEST_F(ShaderPlaneTest, TheFrameChannelInvertsWhatTheLayersBelowDrew) {
     writePng(dir.file("green.png"), 4, 4, [](int, int) { return Rgb{0, 200, 0}; });
     dir.write("shaders/invert.glsl",
               "void mainImage(out vec4 c, in vec2 p) { c = 1.0 - texture(iChannel0, p / iResolution.xy); }\n");
-    load("<Texture><Name>green</Name><FileName>green.png</FileName></Texture>"
-         "<Plane2D><Name>left</Name><Width>100</Width><Height>200</Height></Plane2D>" +
-             plane("invert", "shaders/invert.glsl", "<Channel0>frame</Channel0>"),
-         effect("left", "<LinkToTexture><Stage><Index>0</Index><Texture>green</Texture></Stage>"
-                        "<Operation>TEXMOD_NONE</Operation></LinkToTexture>") +
-             effect("invert"));
+    load(
+        "<Texture><Name>green</Name><FileName>green.png</FileName></Texture>"
+        "<Plane2D><Name>left</Name><Width>100</Width><Height>200</Height></Plane2D>" +
+            plane("invert", "shaders/invert.glsl", "<Channel0>frame</Channel0>"),
+        effect("left",
+               "<LinkToTexture><Stage><Index>0</Index><Texture>green</Texture></Stage>"
+               "<Operation>TEXMOD_NONE</Operation></LinkToTexture>") +
+            effect("invert"));
     ASSERT_TRUE(problems.empty()) << said();
     const Frame f = drawAt(0, {"left", "invert"});
     EXPECT_TRUE(near(f.at(50, 100), {255, 55, 255}, 3)) << f.at(50, 100);
@@ -152,7 +154,8 @@ TEST_F(ShaderPlaneTest, SelfFeedbackCountsFramesOncePerFrame) {
 
 TEST_F(ShaderPlaneTest, TwoBuffersFeedAThird) {
     dir.write("shaders/a.glsl", "void mainImage(out vec4 c, vec2 p) { c = vec4(0.2, 0.0, 0.0, 1.0); }\n");
-    dir.write("shaders/b.glsl", "void mainImage(out vec4 c, vec2 p) { c = vec4(0.0, 0.6, iChannelResolution[0].x / 255.0, 1.0); }\n");
+    dir.write("shaders/b.glsl",
+              "void mainImage(out vec4 c, vec2 p) { c = vec4(0.0, 0.6, iChannelResolution[0].x / 255.0, 1.0); }\n");
     dir.write("shaders/sum.glsl",
               "void mainImage(out vec4 c, vec2 p) {\n"
               "    vec2 uv = p / iResolution.xy;\n"
@@ -183,11 +186,13 @@ TEST_F(ShaderPlaneTest, TheMusicChannelHoldsSpectrumAndWaveformRows) {
 
 TEST_F(ShaderPlaneTest, APlaneModifierMovesTheShader) {
     dir.write("shaders/white.glsl", "void mainImage(out vec4 c, vec2 p) { c = vec4(1.0); }\n");
-    load("<Constants><Float><Name>SCREEN_WIDTH</Name><Value>200</Value></Float>"
-         "<Float><Name>SCREEN_HEIGHT</Name><Value>200</Value></Float></Constants>" +
-             plane("white", "shaders/white.glsl"),
-         effect("white", "<LinkToPlane2dPosition><PosStart>100,0</PosStart><PosEnd>100,0</PosEnd>"
-                         "</LinkToPlane2dPosition>"));
+    load(
+        "<Constants><Float><Name>SCREEN_WIDTH</Name><Value>200</Value></Float>"
+        "<Float><Name>SCREEN_HEIGHT</Name><Value>200</Value></Float></Constants>" +
+            plane("white", "shaders/white.glsl"),
+        effect("white",
+               "<LinkToPlane2dPosition><PosStart>100,0</PosStart><PosEnd>100,0</PosEnd>"
+               "</LinkToPlane2dPosition>"));
     const Frame f = drawAt(0, {"white"});
     EXPECT_EQ(f.brightness(50, 100), 0);
     EXPECT_EQ(f.brightness(150, 100), 765);
@@ -209,7 +214,8 @@ TEST_F(ShaderPlaneTest, ACompileErrorIsAtItsLineInTheFile) {
 }
 
 TEST_F(ShaderPlaneTest, ABrokenSaveKeepsTheLastGoodShaderDrawing) {
-    const std::string file = dir.write("shaders/colour.glsl", "void mainImage(out vec4 c, vec2 p) { c = vec4(1, 0, 0, 1); }\n");
+    const std::string file =
+        dir.write("shaders/colour.glsl", "void mainImage(out vec4 c, vec2 p) { c = vec4(1, 0, 0, 1); }\n");
     load(plane("colour", "shaders/colour.glsl"), effect("colour"));
     auto* shader = dynamic_cast<XShaderPlaneResource*>(XResourceManager::Instance().getXResource("colour"));
     ASSERT_NE(shader, nullptr);
