@@ -43,11 +43,7 @@ protected:
                                                                   "</XWave></Curves><Effects>" +
                                                                   effects + "</Effects></ZRK>");
         XScriptContext::Collect collect(problems, "script/demo.zrk", dir.path() + "/");
-        tree.loadVestaraFile(path.c_str());
-        tree.processConstastsTree();
-        tree.processResourceTree();
-        tree.processCurvesTree();
-        tree.processEffectsTree();
+        loadSections(tree, path);
     }
     // Draws the effects at show time `t`, at 0.5 of their length, and presents.
     Frame drawAt(float t, std::initializer_list<const char*> names) {
