@@ -108,6 +108,23 @@ TEST_F(ShaderPlaneTest, ATextureChannelReadsUpright) {
     EXPECT_TRUE(near(f.at(100, 150), {0, 0, 220}, 3)) << f.at(100, 150);
 }
 
+TEST_F(ShaderPlaneTest, ARenderTextureChannelReadsWhatWasDrawnIntoIt) {
+    writePng(dir.file("green.png"), 4, 4, [](int, int) { return Rgb{0, 200, 0}; });
+    dir.write("shaders/show.glsl",
+              "void mainImage(out vec4 c, in vec2 p) { c = texture(iChannel2, p / iResolution.xy).gbra; }\n");
+    load("<Texture><Name>green</Name><FileName>green.png</FileName></Texture>"
+         "<Plane2D><Name>fill</Name><Width>200</Width><Height>200</Height></Plane2D>"
+         "<RenderTexture><Name>rt</Name><Width>64</Width><Height>64</Height></RenderTexture>" +
+             plane("show", "shaders/show.glsl", "<Channel2>rt</Channel2>"),
+         effect("fill", "<LinkToTexture><Stage><Index>0</Index><Texture>green</Texture></Stage>"
+                        "<Operation>TEXMOD_NONE</Operation></LinkToTexture>") +
+             "<Effect><Name>capture</Name><Resource>rt</Resource><Modifiers><LinkEffectsToRTT><Effects><E>fill</E>"
+             "</Effects></LinkEffectsToRTT></Modifiers></Effect>" +
+             effect("show"));
+    ASSERT_TRUE(problems.empty()) << said();
+    EXPECT_TRUE(near(drawAt(0, {"capture", "show"}).at(100, 100), {200, 0, 0}, 3)) << "green read, shown as red";
+}
+
 TEST_F(ShaderPlaneTest, TheFrameChannelInvertsWhatTheLayersBelowDrew) {
     writePng(dir.file("green.png"), 4, 4, [](int, int) { return Rgb{0, 200, 0}; });
     dir.write("shaders/invert.glsl",
