@@ -15,6 +15,7 @@ int runCheck(const std::string& path, bool grid) {
         std::fprintf(stderr, "vestara: %s\n", error.c_str());
         return 1;
     }
+    show.checkShaders();
     show.load();
     const XProblemList& problems = show.problems();
     problems.print(stdout);

@@ -152,7 +152,14 @@ void ShowPlayer::run() {
             if (t > before) catchUp(t, true);
         }
         if (options_.watch && watcher_.changed(GetTickCount())) {
-            reload();
+            // A saved shader is read again alone: the show goes on as it is.
+            if (show_.reloadShaders(watcher_.changedFiles())) {
+                show_.problems().print(stderr);
+                shown_.clear();
+                std::fprintf(stderr, "vestara: shaders read again at %s\n", seconds(clock_.now()).c_str());
+            } else {
+                reload();
+            }
             t = clock_.now();
         }
         if (!(t < end_)) {

@@ -4,6 +4,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -62,9 +63,19 @@ void ShowWatcher::drain(uint32_t nowMs) {
             const std::string name = event->len ? event->name : "";
             if (!file_.empty() && name != file_) continue;
             if (file_.empty() && !name.empty() && name[0] == '.') continue;
+            auto dir = dirs_.find(event->wd);
             if (file_.empty() && (event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO))) {
-                auto dir = dirs_.find(event->wd);
                 if (dir != dirs_.end()) addFolder(dir->second + "/" + name);
+            }
+            if (!pending_) {
+                changes_.clear();
+                unlisted_ = false;
+            }
+            const std::string path = dir == dirs_.end() || name.empty() ? std::string() : dir->second + "/" + name;
+            if (!file_.empty() || path.empty() || (event->mask & IN_ISDIR) || changes_.size() >= kMostListed) {
+                unlisted_ = true;
+            } else if (std::find(changes_.begin(), changes_.end(), path) == changes_.end()) {
+                changes_.push_back(path);
             }
             pending_ = true;
             lastChangeMs_ = nowMs;
@@ -77,5 +88,7 @@ bool ShowWatcher::changed(uint32_t nowMs, uint32_t settleMs) {
     drain(nowMs);
     if (!pending_ || nowMs - lastChangeMs_ < settleMs) return false;
     pending_ = false;
+    told_.clear();
+    if (!unlisted_) told_.swap(changes_);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class ShowWatcher {
 public:
@@ -21,6 +22,9 @@ public:
     // True once, when something changed and then nothing for `settleMs`;
     // never waits. `nowMs`: the caller's clock.
     bool changed(uint32_t nowMs, uint32_t settleMs = 100);
+    // The files that changed in the burst `changed` told of, by path; empty
+    // when they were too many to list, a folder changed, or an archive is watched.
+    const std::vector<std::string>& changedFiles() const { return told_; }
 
 private:
     void addFolder(const std::string& folder);
@@ -30,5 +34,9 @@ private:
     std::string file_;                 // a watched archive's name in its folder
     std::map<int, std::string> dirs_;  // watch descriptor -> folder
     bool pending_ = false;
+    static constexpr size_t kMostListed = 64;
+    std::vector<std::string> changes_;  // the files of the burst going on
+    bool unlisted_ = false;             // something changed that is not listed
+    std::vector<std::string> told_;
     uint32_t lastChangeMs_ = 0;
 };

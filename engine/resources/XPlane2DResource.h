@@ -26,6 +26,13 @@ public:
     float getWidth() const { return width_; }
     float getHeight() const { return height_; }
 
+protected:
+    explicit XPlane2DResource(ResourceType type) : XResource(type) {}
+    bool translated() const { return translated_; }
+    bool rotated() const { return rotated_; }
+    bool scaled() const { return scaled_; }
+    void clearFlags() { translated_ = rotated_ = scaled_ = false; }
+
 private:
     uint32_t plane_ = 0;
     const XFloatConstant* widthConstant_ = nullptr;

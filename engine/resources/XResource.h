@@ -28,6 +28,7 @@ enum ResourceType : int32_t {
     XRES_PARTICLESYSTEM = 13,
     XRES_PLANE3D = 14,
     XRES_ATRACTOR = 15,
+    XRES_SHADERPLANE = 16,
 };
 
 // Anything an effect can draw or drive. Resources are created by the

@@ -18,6 +18,7 @@
 #include "resources/ResourceFactory.h"
 #include "resources/XLoadingTextureResource.h"
 #include "resources/XResourceManagerClass.h"
+#include "resources/XShaderPlaneResource.h"
 #include "resources/XSoundTrackResource.h"
 #include "script/NearestName.h"
 #include "script/XChoice.h"
@@ -262,6 +263,18 @@ void VestaraTree::processResourceTree() {
 
 void VestaraTree::processCurvesTree() {
     music_->setSoundTrack(soundTrack_);
+    readCurves();
+    linkShaderPlanes();
+}
+
+void VestaraTree::linkShaderPlanes() {
+    for (int i = 0; i < resources_->size(); ++i) {
+        XResource* r = resources_->getXResource(static_cast<unsigned int>(i));
+        if (r && r->getType() == XRES_SHADERPLANE) static_cast<XShaderPlaneResource*>(r)->link(music_);
+    }
+}
+
+void VestaraTree::readCurves() {
     XmlNode* curves = section("Curves");
     if (!curves) return;
     curves_->reserve(curves->getChildren().size());

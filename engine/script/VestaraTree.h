@@ -41,6 +41,7 @@ public:
     // that the ones before it created.
     void processConstastsTree();
     void processResourceTree();
+    // Also links what shader planes name (later resources, curves, the music).
     void processCurvesTree();
     void processEffectsTree();
     void processLayersTree();
@@ -79,6 +80,8 @@ public:
     void finalizeDemo() {}
 
 private:
+    void readCurves();
+    void linkShaderPlanes();
     static constexpr size_t kSections = 5;
     // The first node of that name in the script, as findNode from its root
     // finds it; null when there is none.

@@ -26,6 +26,16 @@ void XProblemList::forgetMissing(const std::string& file, int line, const std::s
         problems_.end());
 }
 
+void XProblemList::showFiles(size_t first, const std::function<std::string(const std::string&)>& shown) {
+    for (size_t i = first; i < problems_.size(); ++i) problems_[i].file = shown(problems_[i].file);
+}
+
+void XProblemList::forgetFile(const std::string& file) {
+    problems_.erase(
+        std::remove_if(problems_.begin(), problems_.end(), [&](const XProblem& p) { return p.file == file; }),
+        problems_.end());
+}
+
 int XProblemList::errors() const {
     return static_cast<int>(std::count_if(problems_.begin(), problems_.end(),
                                           [](const XProblem& p) { return p.severity == quenda::Severity::Error; }));

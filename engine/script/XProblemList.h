@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,13 @@ public:
              bool stopsLoad = false);
     // Takes out the problems at that file and line about the absence of `field`.
     void forgetMissing(const std::string& file, int line, const std::string& field);
+    // Takes out the problems of the file `file`.
+    void forgetFile(const std::string& file);
     void clear() { problems_.clear(); }
+    // The problems from `first` on that name a file of the show by its name
+    // below the show's folder ("shaders/x.glsl") name it as `shown` says it.
+    void showFiles(size_t first, const std::function<std::string(const std::string&)>& shown);
+    size_t size() const { return problems_.size(); }
 
     const std::vector<XProblem>& all() const { return problems_; }
     bool empty() const { return problems_.empty(); }

@@ -1,9 +1,13 @@
 #include "show/Show.h"
 
+#include <algorithm>
+
 #include "core/LoadWithinMemory.h"
 #include "core/Vestara.h"
 #include "core/XOptions.h"
 #include "quenda/Quenda.h"
+#include "resources/XResourceManagerClass.h"
+#include "resources/XShaderPlaneResource.h"
 #include "script/VestaraTree.h"
 #include "script/XScriptContext.h"
 #include "script/XmlNode.h"
@@ -107,9 +111,13 @@ bool Show::applyOptions(Output output, std::string& error) {
 
 bool Show::loadScript(const std::string& bytes, XProblemList& problems) {
     const std::string name = source_.displayPath(ShowSource::kScript);
+    const size_t before = problems.size();
     CXDebug::Catching catching;
     try {
         loaded_ = player_->loadScriptDocument(bytes, name, source_.basePath(), problems);
+        // Other files of the show (shaders) are said as the script is: from where the show was named.
+        problems.showFiles(before,
+                           [&](const std::string& file) { return file == name ? file : source_.displayPath(file); });
     } catch (const CXDebug::Failure& failure) {
         problems.add(name, 0, quenda::Severity::Error, failure.what(), true);
         player_->getVestaraTree()->unloadShow();
@@ -118,6 +126,8 @@ bool Show::loadScript(const std::string& bytes, XProblemList& problems) {
     if (loaded_) loadedScript_ = bytes;
     return loaded_;
 }
+
+void Show::checkShaders() { player_->getQuenda()->Shd()->SetCheckWithoutWindow(true); }
 
 bool Show::load() {
     return withinMemory(problems_, [this] { return readAndLoad(); });
@@ -181,6 +191,36 @@ bool Show::reload() {
         withinMemory(known, [this, &known] { return loadScript(loadedScript_, known); });
     }
     return false;
+}
+
+bool Show::reloadShaders(const std::vector<std::string>& files) {
+    if (!loaded_ || files.empty()) return false;
+    XResourceManagerClass* resources = player_->getVestaraTree()->getXResourceManager();
+    std::vector<XShaderPlaneResource*> planes;
+    for (int i = 0; i < resources->size(); ++i) {
+        XResource* r = resources->getXResource(static_cast<unsigned int>(i));
+        if (r && r->getType() == XRES_SHADERPLANE) planes.push_back(static_cast<XShaderPlaneResource*>(r));
+    }
+    CXShd* shaders = player_->getQuenda()->Shd();
+    for (const std::string& file : files) {
+        const bool read = std::any_of(planes.begin(), planes.end(), [&](XShaderPlaneResource* p) {
+            return shaders->ShaderPlaneReads(p->getShaderHandle(), file.c_str());
+        });
+        if (!read) return false;
+    }
+    player_->getQuenda()->Fsf()->Clear();
+    for (const std::string& file : files) {
+        XProblemList found;
+        {
+            XScriptContext::Collect collect(found, source_.displayPath(ShowSource::kScript), source_.basePath());
+            for (XShaderPlaneResource* plane : planes) plane->reloadIfReads(file);
+        }
+        found.showFiles(0, [&](const std::string& name) { return source_.displayPath(name); });
+        const std::string shown = source_.displayPath(file.substr(source_.basePath().size()));
+        problems_.forgetFile(shown);
+        for (const XProblem& p : found.all()) problems_.add(p);
+    }
+    return true;
 }
 
 std::string Show::headline() const {

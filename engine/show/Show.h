@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "script/XProblemList.h"
 #include "show/ShowSource.h"
@@ -39,6 +40,9 @@ public:
     // reason in `error`, when there is no show there, its options do not
     // parse, or the output cannot be opened.
     bool open(const std::string& path, const ShowOverrides& overrides, Output output, std::string& error);
+    // Shaders are compiled, to tell their errors, even where nothing is
+    // drawn (in an offscreen GL context, else by glslangValidator).
+    void checkShaders();
     // Loads the script; its problems follow the options' in problems().
     // False when it does not load as a whole (it does not parse, or an
     // element is of a kind no factory makes): nothing of it is then kept.
@@ -49,6 +53,13 @@ public:
     // not load, the one that loaded last is loaded again (quietly: the
     // problems are the new one's) and false comes back.
     bool reload();
+    // Reads again the shaders among `files` (paths as the show's folder
+    // joined with their names), alone: a shader that does not compile
+    // leaves the last good one drawing. Their problems take the place of
+    // those the files had. False, with nothing read, when any of the files
+    // is not a shader a plane of the show reads: the show is then to be
+    // loaded again as a whole.
+    bool reloadShaders(const std::vector<std::string>& files);
     // True while a script is loaded.
     bool loaded() const { return loaded_; }
 

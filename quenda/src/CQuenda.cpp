@@ -16,6 +16,7 @@ CQuenda::CQuenda()
       o3d_(std::make_unique<CXO3d>(*device_, *xfs_)),
       gfx_(std::make_unique<CXGfx>(*device_)),
       p3d_(std::make_unique<CXP3D>(*xfs_)),
+      shd_(std::make_unique<CXShd>(*device_, *xfs_)),
       octree_(std::make_unique<CXOctreeAABB>(*device_, *o3d_, *xfs_)) {}
 
 // The audio thread stops first. Modules that hold GL objects go before the
@@ -23,6 +24,7 @@ CQuenda::CQuenda()
 CQuenda::~CQuenda() {
     audio_.reset();
     octree_.reset();
+    shd_.reset();
     p3d_.reset();
     gfx_.reset();
     o3d_.reset();

@@ -192,6 +192,7 @@ void Device::setClearColor(uint32_t rgb) {
 
 void Device::present() {
     ++framesPresented_;
+    ++frameSerial_;
     if (!points_.empty() && bindTarget()) flushPoints();
     target_ = 0;
     if (!hasGl() || !frame_) return;
@@ -203,12 +204,14 @@ void Device::present() {
 }
 
 void Device::discardFrame() {
+    ++frameSerial_;
     points_.clear();
     target_ = 0;
     if (frame_) frame_->discard();
 }
 
 void Device::resetDrawingState() {
+    ++resets_;
     camera_ = Camera();
     globalAlpha_ = 255;
     alphaType_ = 1;
@@ -342,13 +345,25 @@ Renderer* Device::beginDraw() {
     return renderer_.get();
 }
 
+GLuint Device::targetFramebuffer() const {
+    const RenderTarget* rt = renderTargets_.find(target_);
+    if (rt && rt->framebuffer) return rt->framebuffer;
+    return frame_ ? frame_->drawFramebuffer() : 0;
+}
+
+void Device::targetSize(int& width, int& height) const {
+    width = width_;
+    height = height_;
+    if (const RenderTarget* rt = renderTargets_.find(target_)) {
+        width = rt->width;
+        height = rt->height;
+    }
+}
+
 DrawState Device::sceneState() const {
     DrawState s;
-    int w = width_, h = height_;
-    if (const RenderTarget* rt = renderTargets_.find(target_)) {
-        w = rt->width;
-        h = rt->height;
-    }
+    int w = 0, h = 0;
+    targetSize(w, h);
     const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
     s.view = camera_.view();
     s.projection = camera_.projection(aspect);

@@ -73,6 +73,10 @@ public:
     void skipDrawing(bool on) { skipping_ = on; }
     void resetDrawingState();
     uint32_t framesPresented() const { return framesPresented_; }
+    // Counts the frames begun (presented or discarded), and the times the
+    // drawing state was reset: what a frame carries to the next starts again.
+    uint32_t frameSerial() const { return frameSerial_; }
+    uint32_t resets() const { return resets_; }
     GlFrame* frame() const { return frame_.get(); }
     // The last presented frame at the frame's size, RGBA, top row first;
     // false before the first present.
@@ -99,6 +103,9 @@ public:
     uint32_t target() const { return target_; }
     // The GL renderer with the current target bound; null without GL.
     Renderer* beginDraw();
+    // The frame buffer of the current target and its size in pixels.
+    GLuint targetFramebuffer() const;
+    void targetSize(int& width, int& height) const;
     // The state of a 3D draw into the current target.
     DrawState sceneState() const;
     // The state of a screen-space draw: the configured screen over the target.
@@ -139,6 +146,8 @@ private:
     bool bilinear_ = true;
     int lighting_ = 0;
     uint32_t framesPresented_ = 0;
+    uint32_t frameSerial_ = 0;
+    uint32_t resets_ = 0;
     std::unique_ptr<GlFrame> frame_;
 
     TextureStore textures_;

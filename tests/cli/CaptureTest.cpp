@@ -218,6 +218,40 @@ TEST(CaptureTest, PiecesCutAnywhereJoinToTheWholeByteForByte) {
     EXPECT_TRUE(music == wav(dir.file("whole/music.wav"), rate)) << "the pieces' music is not the whole's";
 }
 
+// A shader that feeds back on itself carries its picture from frame to
+// frame: a piece starts from the picture the frames before it leave.
+TEST(CaptureTest, PiecesOfAFeedbackShaderJoinToTheWhole) {
+    TempDir dir;
+    dir.write("show/options.xml", "<Options><Screen><Width>64</Width><Height>48</Height></Screen></Options>");
+    dir.write("show/script/demo.zrk",
+              "<ZRK><Resources><ShaderPlane><Name>trail</Name><FileName>shaders/trail.glsl</FileName>"
+              "<Channel0>self</Channel0></ShaderPlane></Resources>"
+              "<Effects><Effect><Name>E</Name><Resource>trail</Resource></Effect></Effects>"
+              "<Layers><Layer><Order>0</Order><Intervals><Interval><Start>0</Start><End>2</End><Effect>E</Effect>"
+              "</Interval></Intervals></Layer></Layers></ZRK>");
+    dir.write("show/shaders/trail.glsl",
+              "void mainImage(out vec4 c, in vec2 p) {\n"
+              "    vec4 last = texelFetch(iChannel0, ivec2(p), 0);\n"
+              "    c = vec4(fract(last.r + 0.01 + p.x / 5000.0), float(iFrame) / 255.0, last.b * 0.9 + 0.1, 1.0);\n"
+              "}\n");
+    const std::string show = dir.file("show");
+    auto run = [&](const std::string& out, const char* from, const char* to) {
+        mkdir(dir.file(out).c_str(), 0755);
+        return vestara({"capture", show, out + "/%03d.png", "--fps", "10", "--from", from, "--to", to}, dir.path());
+    };
+    ASSERT_EQ(run("whole", "0", "1.5").exitStatus, 0);
+    ASSERT_EQ(run("second", "0.7", "1.5").exitStatus, 0);
+    std::vector<std::string> pieces = namesIn(dir.file("second"));
+    pieces.erase(std::remove(pieces.begin(), pieces.end(), "music.wav"), pieces.end());
+    ASSERT_EQ(pieces.size(), 8u);
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        char whole[32];
+        std::snprintf(whole, sizeof whole, "whole/%03zu.png", k + 7);
+        EXPECT_TRUE(readFile(dir.file("second/" + pieces[k])) == readFile(dir.file(whole))) << pieces[k];
+    }
+    EXPECT_FALSE(readFile(dir.file("whole/003.png")) == readFile(dir.file("whole/010.png"))) << "the trail moves";
+}
+
 // The audio of the show frame k is samples round(k * rate / fps) to
 // round((k + 1) * rate / fps): at 7 fps frames carry 6300 samples, at 60 fps
 // 735, and at 48 fps (918.75 a frame) the pieces still add up.

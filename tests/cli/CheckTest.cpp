@@ -122,6 +122,30 @@ TEST(CheckCommand, EachProblemAtItsLine) {
     }
 }
 
+// Compiled where nothing is drawn: in an offscreen GL context, and where
+// none can be made (SDL's dummy driver has no GL) by glslangValidator.
+TEST(CheckCommand, AShaderErrorIsAtItsLineInTheShaderFile) {
+    Show show(script("<ShaderPlane><Name>s</Name><FileName>shaders\\x.glsl</FileName></ShaderPlane>\n", "s"));
+    show.dir.write("shaders/x.glsl",
+                   "// a plasma\n"
+                   "void mainImage(out vec4 fragColor, in vec2 fragCoord) {\n"
+                   "    vec2 uv = fragCoord / iResolution.xy;\n"
+                   "    fragColor = vec4(uv, wobble, 1.0);\n"
+                   "}\n");
+    for (const char* driver : {"offscreen", "dummy"}) {
+        SCOPED_TRACE(driver);
+        std::map<std::string, std::string> env = kNoDisplay;
+        env["SDL_VIDEODRIVER"] = driver;
+        const ProcessResult r = runProgram(programPath("vestara"), {"check", "."}, show.dir.path(), env, 120);
+        EXPECT_EQ(r.exitStatus, 1) << r.out << r.err;
+        EXPECT_EQ(r.out.rfind("shaders/x.glsl:4: error: ", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("wobble"), std::string::npos) << r.out;
+    }
+    show.dir.write("shaders/x.glsl", "void mainImage(out vec4 c, in vec2 p) { c = vec4(p / iResolution.xy, 0, 1); }\n");
+    const ProcessResult fixed = vestara({"check", show.dir.path()});
+    EXPECT_EQ(fixed.exitStatus, 0) << fixed.out;
+}
+
 TEST(CheckCommand, TheBundledShowsHaveNoProblem) {
     for (const std::string show : {"shows/sample", "shows/showcase"}) {
         const ProcessResult r = vestara({"check", show}, fixturePath(""));

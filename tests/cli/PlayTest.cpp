@@ -217,4 +217,46 @@ TEST_F(PlayTest, WatchingLoadsASavedScriptAtTheSameShowTime) {
     for (int f = 1; f < static_cast<int>(drawn.size()); ++f) EXPECT_GE(step(f), 0.0f) << f;
 }
 
+// A saved shader is read again alone, the show going on as it is; a save
+// that does not compile leaves the last good shader drawing.
+TEST_F(PlayTest, WatchingReadsASavedShaderAlone) {
+    const auto shader = [](const char* colour) {
+        return std::string("void mainImage(out vec4 c, in vec2 p) {\n    c = vec4(") + colour + ", 1.0);\n}\n";
+    };
+    dir.write("shaders/fill.glsl", shader("1.0, 0.0, 0.0"));
+    dir.write("script/demo.zrk",
+              "<ZRK><Resources><ShaderPlane><Name>fill</Name><FileName>shaders/fill.glsl</FileName></ShaderPlane>"
+              "</Resources><Effects><Effect><Name>fill</Name><Resource>fill</Resource></Effect></Effects><Layers>"
+              "<Layer><Intervals><Interval><Start>0</Start><End>30</End><Effect>fill</Effect></Interval></Intervals>"
+              "</Layer></Layers></ZRK>");
+    const Rgb red{255, 0, 0}, green{0, 255, 0};
+    int greenAt = -1, brokenAt = -1;
+    std::string title;
+    testing::internal::CaptureStderr();
+    play(600, true, [&](int frame) {
+        if (frame == 10) dir.write("shaders/fill.glsl", shader("0.0, 1.0, 0.0"));
+        if (greenAt < 0 && near(drawn[frame].corner, green, 2)) {
+            greenAt = frame;
+            dir.write("shaders/fill.glsl", shader("0.0, 0.0, 1.0) + oops"));
+        }
+        if (greenAt >= 0 && brokenAt < 0 && quenda->Vgs()->GetWindowTitle().find("fill.glsl:2") != std::string::npos) {
+            brokenAt = frame;
+            title = quenda->Vgs()->GetWindowTitle();
+            escapeAt = frame + 3;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(near(drawn[5].corner, red, 2)) << drawn[5].corner;
+    ASSERT_GT(greenAt, 10) << err;
+    ASSERT_GT(brokenAt, greenAt) << err;
+    for (int f = greenAt; f < static_cast<int>(drawn.size()); ++f) {
+        EXPECT_TRUE(near(drawn[f].corner, green, 2)) << "the last good shader draws on, frame " << f;
+    }
+    EXPECT_NE(err.find("shaders/fill.glsl:2: error: "), std::string::npos) << err;
+    EXPECT_NE(err.find("vestara: shaders read again at "), std::string::npos) << err;
+    EXPECT_EQ(err.find(" loaded again at "), std::string::npos) << "the show was not loaded again: " << err;
+    for (int f = 1; f < static_cast<int>(drawn.size()); ++f) EXPECT_NEAR(step(f), 0.016, 1e-3) << f;
+}
+
 }  // namespace

@@ -72,7 +72,8 @@ std::set<std::string> registered(Factory& factory) {
 }
 
 // Kinds that draw something of their own on screen.
-const std::set<std::string> kDrawnResources = {"Object", "AABBOctree", "Plane2D", "Plane3D", "ParticleSystem"};
+const std::set<std::string> kDrawnResources = {"Object",  "AABBOctree",     "Plane2D",
+                                               "Plane3D", "ParticleSystem", "ShaderPlane"};
 
 TEST(ScriptReference, HasAnEntryWithAnExampleForEveryKeyAndNoOther) {
     const auto sections = readReference(fixturePath("docs/script.md"));

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "script/VestaraTree.h"
+
 Rgb Frame::at(int x, int y) const {
     const size_t i = (static_cast<size_t>(y) * width + x) * 4;
     return Rgb{rgba[i], rgba[i + 1], rgba[i + 2]};
@@ -36,6 +38,14 @@ void writePng(const std::string& path, int w, int h, const std::function<Rgb(int
         }
     }
     stbi_write_png(path.c_str(), w, h, 4, data.data(), w * 4);
+}
+
+void loadSections(VestaraTree& tree, const std::string& path) {
+    tree.loadVestaraFile(path.c_str());
+    tree.processConstastsTree();
+    tree.processResourceTree();
+    tree.processCurvesTree();
+    tree.processEffectsTree();
 }
 
 void GlTest::open(int w, int h, uint32_t clearColor) {

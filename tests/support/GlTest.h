@@ -29,6 +29,12 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c);
 // Writes a PNG of w by h pixels whose colour comes from `pixel`.
 void writePng(const std::string& path, int w, int h, const std::function<Rgb(int, int)>& pixel);
 
+class VestaraTree;
+
+// Loads the script at `path` into `tree` section by section, as a show
+// loads it, but for its layers: the effects are drawn by the test.
+void loadSections(VestaraTree& tree, const std::string& path);
+
 // A test with a real window and GL context through SDL's offscreen driver.
 class GlTest : public EngineTest {
 protected:

@@ -30,6 +30,7 @@ constexpr FileLimit kMaterialLimit{16 * kMegabyte, "a material library"};
 constexpr FileLimit kPathLimit{16 * kMegabyte, "a path"};
 constexpr FileLimit kOctreeLimit{1 * kMegabyte, "an octree's settings"};
 constexpr FileLimit kSkinLimit{1 * kMegabyte, "a skin"};
+constexpr FileLimit kShaderLimit{4 * kMegabyte, "a shader"};
 
 // "it is 1024 MB, more than the 64 MB a document may be"
 std::string tooLargeText(uint64_t bytes, const FileLimit& limit);

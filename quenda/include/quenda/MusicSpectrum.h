@@ -36,6 +36,9 @@ public:
     // The amplitude of what sounds between `lowHz` and `highHz` in block
     // `block`: a sine of amplitude A inside the band reads A.
     float bandLevel(int64_t block, double lowHz, double highHz);
+    // `count` samples of the sound (both channels mixed, -1 to 1) centred
+    // on block `block`'s centre.
+    void waveform(int64_t block, float* out, uint32_t count);
 
 private:
     struct Impl;

@@ -14,6 +14,7 @@
 #include "quenda/CXO3d.h"
 #include "quenda/CXOctreeAABB.h"
 #include "quenda/CXP3D.h"
+#include "quenda/CXShd.h"
 #include "quenda/CXVgs.h"
 #include "quenda/CXXfs.h"
 #include "quenda/Platform.h"
@@ -39,6 +40,7 @@ public:
     CXO3d* O3d() const { return o3d_.get(); }
     CXGfx* Gfx() const { return gfx_.get(); }
     CXP3D* P3D() const { return p3d_.get(); }
+    CXShd* Shd() const { return shd_.get(); }
     CXOctreeAABB* OctreeAABB() const { return octree_.get(); }
     CXKbd* Kbd() const { return kbd_.get(); }
     CXDebug* Debug() const { return debug_.get(); }
@@ -62,5 +64,6 @@ private:
     std::unique_ptr<CXO3d> o3d_;
     std::unique_ptr<CXGfx> gfx_;
     std::unique_ptr<CXP3D> p3d_;
+    std::unique_ptr<CXShd> shd_;
     std::unique_ptr<CXOctreeAABB> octree_;
 };

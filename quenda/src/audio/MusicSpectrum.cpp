@@ -118,3 +118,10 @@ float MusicSpectrum::bandLevel(int64_t block, double lowHz, double highHz) {
     for (int64_t k = from; k <= to; ++k) sum += static_cast<double>(a[k]) * a[k];
     return static_cast<float>(std::sqrt(sum / kHannSpread));
 }
+
+void MusicSpectrum::waveform(int64_t block, float* out, uint32_t count) {
+    Impl& m = *impl_;
+    const int64_t first = block * kHop - count / 2;
+    m.fill(first, first + count);
+    for (uint32_t i = 0; i < count; ++i) out[i] = m.sample(first + i);
+}

@@ -8,7 +8,7 @@
 namespace quenda {
 namespace {
 
-GLuint compile(GLenum kind, const char* source, const char* name) {
+GLuint compile(GLenum kind, const char* source, const char* name, std::string* said) {
     const GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
@@ -19,6 +19,11 @@ GLuint compile(GLenum kind, const char* source, const char* name) {
         glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
         std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1));
         glGetShaderInfoLog(shader, length, nullptr, log.data());
+        if (said) {
+            *said += log.data();
+            glDeleteShader(shader);
+            return 0;
+        }
         quenda::reportf("GL", "the %s shader of \"%s\" does not compile: %s",
                         kind == GL_VERTEX_SHADER ? "vertex" : "fragment", name, log.data());
         glDeleteShader(shader);
@@ -29,9 +34,9 @@ GLuint compile(GLenum kind, const char* source, const char* name) {
 
 }  // namespace
 
-GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource, const char* name) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, name);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, name);
+GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource, const char* name, std::string* log) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, name, log);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, name, log);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -53,9 +58,13 @@ GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource, const
     GLint ok = 0;
     glGetProgramiv(id_, GL_LINK_STATUS, &ok);
     if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(id_, sizeof log, nullptr, log);
-        quenda::reportf("GL", "the shaders of \"%s\" do not link: %s", name, log);
+        char text[1024] = {};
+        glGetProgramInfoLog(id_, sizeof text, nullptr, text);
+        if (log) {
+            *log += text;
+        } else {
+            quenda::reportf("GL", "the shaders of \"%s\" do not link: %s", name, text);
+        }
         glDeleteProgram(id_);
         id_ = 0;
     }

@@ -6,11 +6,12 @@
 
 namespace quenda {
 
-// A linked vertex and fragment shader; a failure to build is a fault of the
-// engine itself, reported on stderr.
+// A linked vertex and fragment shader. A failure to build is a fault of the
+// engine itself, reported on stderr, unless `log` is given: an author's
+// shader, whose compiler messages go there for the author.
 class GlProgram {
 public:
-    GlProgram(const char* vertexSource, const char* fragmentSource, const char* name);
+    GlProgram(const char* vertexSource, const char* fragmentSource, const char* name, std::string* log = nullptr);
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;

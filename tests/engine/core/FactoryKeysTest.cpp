@@ -58,7 +58,7 @@ const struct {
     {"System", XRES_SYSTEM, "SYSTEM"},             {"SoundTrack", XRES_SOUNDTRACK, "SOUNDTRACK"},
     {"Light", XRES_LIGHT, "LIGHT"},                {"LoadingTexture", XRES_LOADINGTEXTURE, "LOADINGTEXTURE"},
     {"ParticleSystem", XRES_PARTICLESYSTEM, "PARTICLESYSTEM"}, {"Plane3D", XRES_PLANE3D, "PLANE3D"},
-    {"Atractor", XRES_ATRACTOR, "ATRACTOR"},
+    {"Atractor", XRES_ATRACTOR, "ATRACTOR"},       {"ShaderPlane", XRES_SHADERPLANE, "SHADERPLANE"},
 };
 
 TEST(FactoryKeys, EveryModifierKeyMakesItsClass) {

@@ -30,11 +30,7 @@ protected:
                                                                    "<Type>XWAVE_INPUT</Type><Operation>ADD</Operation>"
                                                                    "<Amplitude>1</Amplitude></Wave></XWave></Curves>"
                                                                    "<Effects>" + effects + "</Effects></ZRK>");
-        tree.loadVestaraFile(path.c_str());
-        tree.processConstastsTree();
-        tree.processResourceTree();
-        tree.processCurvesTree();
-        tree.processEffectsTree();
+        loadSections(tree, path);
     }
     Frame drawAt(float t, std::initializer_list<const char*> names) {
         for (const char* name : names) XEffectManager::Instance().getEffect(name)->draw(t, 1.0f);
