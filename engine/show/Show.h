@@ -49,6 +49,12 @@ public:
     // not load, the one that loaded last is loaded again (quietly: the
     // problems are the new one's) and false comes back.
     bool reload();
+    // Loads the script from `script`, a text of it that an editor holds,
+    // the show's files as they were read; when it does not load, the one
+    // that loaded last is loaded again and false comes back, as reload does.
+    bool loadText(const std::string& script);
+    // The script's text that loaded last.
+    const std::string& loadedScript() const { return loadedScript_; }
     // True while a script is loaded.
     bool loaded() const { return loaded_; }
 
@@ -76,6 +82,9 @@ private:
     bool readOptions(const ShowOverrides& overrides, std::string& error);
     bool applyOptions(Output output, std::string& error);
     void readOptionsAgain();
+    // Unloads the show and runs `load`; when that fails, the script that
+    // loaded last is loaded again, quietly.
+    bool loadAgain(const std::function<bool()>& load);
     bool loadScript(const std::string& bytes, XProblemList& problems);
 
     ShowSource source_;
