@@ -28,8 +28,8 @@ const ImU32 kPlayhead = IM_COL32(240, 60, 60, 255);
 void TimelinePanel::collectMarks(const StudioState& state, const XEditModel& model, const MusicGrid* grid) {
     snapping_.clear();
     snapping_.add(state.playhead);
-    for (int l = 0; l < model.layerCount(); ++l) {
-        const std::vector<XIntervalText> intervals = model.intervals(l);
+    for (int l = 0; l < static_cast<int>(rows_.size()); ++l) {
+        const std::vector<XIntervalText>& intervals = rows_[static_cast<size_t>(l)];
         for (int i = 0; i < static_cast<int>(intervals.size()); ++i) {
             if (l == dragLayer_ && i == dragInterval_) continue;
             snapping_.add(intervals[static_cast<size_t>(i)].start);
@@ -90,7 +90,7 @@ void TimelinePanel::beginDrag(StudioState& state, XEditModel& model, Drag drag, 
     dragInterval_ = interval;
     grabbedAt_ = at;
     if (drag == Drag::Scrub) return;
-    const XIntervalText was = model.intervals(layer)[static_cast<size_t>(interval)];
+    const XIntervalText was = rows_[static_cast<size_t>(layer)][static_cast<size_t>(interval)];
     startWas_ = was.start;
     endWas_ = was.end;
     state.layer = layer;
@@ -152,7 +152,14 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
     originX_ = origin.x;
     originY_ = origin.y;
     const ImVec2 size = ImGui::GetContentRegionAvail();
-    const int layers = model.layerCount();
+    if (revision_ != model.script().revision()) {
+        // Read again only when the script changed: a large show's timeline
+        // costs nothing to draw again.
+        revision_ = model.script().revision();
+        rows_.clear();
+        for (int l = 0; l < model.layerCount(); ++l) rows_.push_back(model.intervals(l));
+    }
+    const int layers = static_cast<int>(rows_.size());
     const float height = std::max(size.y, kRulerHeight + kRowHeight * static_cast<float>(layers));
     ImGui::InvisibleButton("timeline", ImVec2(std::max(size.x, 1.0f), std::max(height, 1.0f)),
                            ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
@@ -195,9 +202,10 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
         draw->AddText(ImVec2(origin.x + 4, y + 2), IM_COL32(180, 180, 180, 255), label);
         const bool inRow = io.MousePos.y >= y && io.MousePos.y < y + kRowHeight && io.MousePos.x >= left;
         if (inRow) hitLayer = l;
-        const std::vector<XIntervalText> intervals = model.intervals(l);
+        const std::vector<XIntervalText>& intervals = rows_[static_cast<size_t>(l)];
         for (int i = 0; i < static_cast<int>(intervals.size()); ++i) {
             const XIntervalText& it = intervals[static_cast<size_t>(i)];
+            if (xOf(it.start) > origin.x + size.x) continue;
             const float x0 = std::max(xOf(it.start), left), x1 = xOf(it.end);
             if (x1 < left) continue;
             const bool selected = l == state.layer && i == state.interval;

@@ -7,15 +7,16 @@
 // selected one. The wheel scrolls, Ctrl and the wheel zoom.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Snapping.h"
 #include "StudioState.h"
+#include "edit/XEditModel.h"
 
 class LiveShow;
 class MusicGrid;
-class XEditModel;
 
 class TimelinePanel {
 public:
@@ -51,4 +52,7 @@ private:
     int addLayer_ = -1;  // where a double click asked for a new interval
     float addAt_ = 0.0f;
     std::vector<std::string> effects_;
+    // The intervals of every layer as the script held them at `revision_`.
+    std::vector<std::vector<XIntervalText>> rows_;
+    uint64_t revision_ = ~uint64_t{0};
 };

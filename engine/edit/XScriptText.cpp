@@ -1,14 +1,54 @@
 #include "edit/XScriptText.h"
 
+#include <algorithm>
+
 bool XScriptText::assign(const std::string& text, std::string& error) {
     XmlSpans spans;
     if (!spans.scan(text, error)) return false;
     text_ = text;
     spans_ = std::move(spans);
+    ++revision_;
+    return true;
+}
+
+namespace {
+
+bool markup(const std::string& text, size_t at, size_t length) {
+    const size_t end = std::min(text.size(), at + length);
+    for (size_t i = at; i < end; ++i) {
+        if (text[i] == '<' || text[i] == '>') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool XScriptText::shift(size_t at, size_t length, const std::string& with) {
+    // Text within an element's text, with no tag taken out or put in: the
+    // elements stay as they are, those after it move.
+    if (markup(text_, at, length) || markup(with, 0, with.size())) return false;
+    const size_t end = at + length;
+    const auto delta = static_cast<long long>(with.size()) - static_cast<long long>(length);
+    auto moved = [delta](size_t p) { return static_cast<size_t>(static_cast<long long>(p) + delta); };
+    for (XmlSpan& span : spans_.edit()) {
+        if (span.start > at) span.start = moved(span.start);
+        if (span.contentStart > at) span.contentStart = moved(span.contentStart);
+        if (span.contentEnd >= end) span.contentEnd = moved(span.contentEnd);
+        if (span.end >= end) span.end = moved(span.end);
+    }
+    text_.replace(at, length, with);
+    ++revision_;
     return true;
 }
 
 bool XScriptText::replace(size_t at, size_t length, const std::string& with, XTextEdit& edit, std::string& error) {
+    std::string removed = text_.substr(at, length);
+    if (shift(at, length, with)) {
+        edit.at = at;
+        edit.removed = std::move(removed);
+        edit.inserted = with;
+        return true;
+    }
     std::string next = text_;
     next.replace(at, length, with);
     XmlSpans spans;
@@ -18,20 +58,24 @@ bool XScriptText::replace(size_t at, size_t length, const std::string& with, XTe
     edit.inserted = with;
     text_.swap(next);
     spans_ = std::move(spans);
+    ++revision_;
     return true;
 }
 
 void XScriptText::revert(const XTextEdit& edit) {
+    if (shift(edit.at, edit.inserted.size(), edit.removed)) return;
     text_.replace(edit.at, edit.inserted.size(), edit.removed);
     rescan();
 }
 
 void XScriptText::redo(const XTextEdit& edit) {
+    if (shift(edit.at, edit.removed.size(), edit.inserted)) return;
     text_.replace(edit.at, edit.removed.size(), edit.inserted);
     rescan();
 }
 
 void XScriptText::rescan() {
+    ++revision_;
     // The text was one that nested before, so it does again.
     std::string error;
     spans_.scan(text_, error);
@@ -39,14 +83,23 @@ void XScriptText::rescan() {
 
 int XScriptText::section(const std::string& name) const { return spans().empty() ? -1 : child(0, name); }
 
+size_t XScriptText::nextSibling(size_t element) const {
+    // An element's descendants follow it in document order: the next
+    // element that starts after its end is the next one of its parent's.
+    const std::vector<XmlSpan>& all = spans();
+    const size_t end = all[element].end;
+    const auto after = std::lower_bound(all.begin() + static_cast<long>(element) + 1, all.end(), end,
+                                        [](const XmlSpan& span, size_t at) { return span.start < at; });
+    return static_cast<size_t>(after - all.begin());
+}
+
 std::vector<int> XScriptText::children(int parent, const std::string& name) const {
     std::vector<int> out;
     if (parent < 0) return out;
     const std::vector<XmlSpan>& all = spans();
     const size_t end = all[static_cast<size_t>(parent)].end;
-    // An element's descendants follow it in document order.
-    for (size_t i = static_cast<size_t>(parent) + 1; i < all.size() && all[i].start < end; ++i) {
-        if (all[i].parent == parent && (name.empty() || all[i].name == name)) out.push_back(static_cast<int>(i));
+    for (size_t i = static_cast<size_t>(parent) + 1; i < all.size() && all[i].start < end; i = nextSibling(i)) {
+        if (name.empty() || all[i].name == name) out.push_back(static_cast<int>(i));
     }
     return out;
 }
@@ -55,8 +108,8 @@ int XScriptText::child(int parent, const std::string& name) const {
     if (parent < 0) return -1;
     const std::vector<XmlSpan>& all = spans();
     const size_t end = all[static_cast<size_t>(parent)].end;
-    for (size_t i = static_cast<size_t>(parent) + 1; i < all.size() && all[i].start < end; ++i) {
-        if (all[i].parent == parent && all[i].name == name) return static_cast<int>(i);
+    for (size_t i = static_cast<size_t>(parent) + 1; i < all.size() && all[i].start < end; i = nextSibling(i)) {
+        if (all[i].name == name) return static_cast<int>(i);
     }
     return -1;
 }

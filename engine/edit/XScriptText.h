@@ -4,6 +4,7 @@
 // by its place, an item by its name), never by an index kept across edits.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     // False with the reason when the tags do not nest.
     bool assign(const std::string& text, std::string& error);
     const std::string& text() const { return text_; }
+    // Counts the changes to the text, for views that keep what they read.
+    uint64_t revision() const { return revision_; }
     const std::vector<XmlSpan>& spans() const { return spans_.spans(); }
     const XmlSpan& span(int element) const { return spans_.spans()[static_cast<size_t>(element)]; }
 
@@ -61,7 +64,13 @@ public:
 
 private:
     void rescan();
+    // Makes a replacement that leaves every tag as it was by moving the
+    // elements after it; false (nothing done) for one that does not.
+    bool shift(size_t at, size_t length, const std::string& with);
+    // The index of the element that follows `element` and its descendants.
+    size_t nextSibling(size_t element) const;
 
     std::string text_;
     XmlSpans spans_;
+    uint64_t revision_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "core/Vestara.h"
 #include "edit/XEditModel.h"
 #include "script/VestaraTree.h"
+#include "script/XmlSpans.h"
 #include "show/Show.h"
 #include "timeline/XInterval.h"
 #include "timeline/XLayer.h"
@@ -265,6 +266,41 @@ TEST(EditModel, AStepHoldsEveryEditMadeInItAndANewEditForgetsWhatWasUndone) {
     ASSERT_TRUE(model.redo());
     ASSERT_TRUE(model.setKey("ease", 0, {0, 0.5f}, error));
     EXPECT_FALSE(model.canRedo());
+}
+
+// Edits of values move the elements after them instead of reading the text
+// again: where they stand must be where a reading finds them.
+TEST(EditModel, ElementsStayWhereTheTextHasThemAfterEveryKindOfEdit) {
+    XEditModel model;
+    std::string error;
+    ASSERT_TRUE(model.open(kScript, error)) << error;
+    auto same = [&](const char* after) {
+        XmlSpans fresh;
+        ASSERT_TRUE(fresh.scan(model.text(), error)) << error;
+        ASSERT_EQ(fresh.spans().size(), model.script().spans().size()) << after;
+        for (size_t i = 0; i < fresh.spans().size(); ++i) {
+            const XmlSpan& a = fresh.spans()[i];
+            const XmlSpan& b = model.script().spans()[i];
+            EXPECT_TRUE(a.name == b.name && a.parent == b.parent && a.start == b.start &&
+                        a.contentStart == b.contentStart && a.contentEnd == b.contentEnd && a.end == b.end)
+                << after << ": <" << a.name << "> " << i;
+        }
+    };
+    ASSERT_TRUE(model.setIntervalTimes(0, 0, 0.125f, 160.5f, error));
+    same("a longer value");
+    ASSERT_TRUE(model.setField("Effects", "spin", "Resource", "", error));
+    same("an emptied value");
+    ASSERT_TRUE(model.setField("Effects", "spin", "Resource", "lamp", error));
+    same("a value into an empty element");
+    ASSERT_TRUE(model.addKey("ease", {0.5f, 0.5f}, error));
+    same("a new element");
+    ASSERT_TRUE(model.undo());
+    same("an undone element");
+    ASSERT_TRUE(model.undo());
+    ASSERT_TRUE(model.undo());
+    same("undone values");
+    ASSERT_TRUE(model.redo());
+    same("a value done again");
 }
 
 TEST(EditModel, NumbersAreWrittenShortAndReadBackTheSame) {
