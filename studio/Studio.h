@@ -44,6 +44,8 @@ public:
 
     // Saves the script; false with the reason in the status line.
     bool save();
+    // Plays from the playhead, or holds.
+    void setPlaying(bool on);
     bool undo();
     bool redo();
 
@@ -66,7 +68,6 @@ private:
     void drawShow();
     void watchScript();
     void askings();
-    void setPlaying(bool on);
     void loadModel();
     void ensureTarget(int width, int height);
     void releaseTarget();
