@@ -65,13 +65,6 @@ const char kScript[] =
     "</Layers>\n"
     "</ZRK>\n";
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
-
 TEST(EditModel, EachOperationChangesItsElementAloneAndUndoesToTheSameBytes) {
     using Op = std::function<bool(XEditModel&, std::string&)>;
     struct Case {
