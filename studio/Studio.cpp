@@ -202,7 +202,17 @@ void Studio::panels() {
     ImGui::SetNextWindowPos(ImVec2(leftW, 0));
     ImGui::SetNextWindowSize(ImVec2(rightW, std::floor(sideH * 0.4f)));
     ImGui::Begin("Inspector", nullptr, fixed);
-    inspector_.draw(state_, model_, live_);
+    if (ImGui::BeginTabBar("side")) {
+        if (ImGui::BeginTabItem("Interval and effect")) {
+            inspector_.draw(state_, model_, live_);
+            ImGui::EndTabItem();
+        }
+        if (ImGui::BeginTabItem("Resources")) {
+            resources_.draw(state_, model_, live_);
+            ImGui::EndTabItem();
+        }
+        ImGui::EndTabBar();
+    }
     ImGui::End();
 
     ImGui::SetNextWindowPos(ImVec2(leftW, std::floor(sideH * 0.4f)));

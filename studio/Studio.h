@@ -11,6 +11,7 @@
 #include "CurvesPanel.h"
 #include "InspectorPanel.h"
 #include "LiveShow.h"
+#include "ResourcesPanel.h"
 #include "StudioInput.h"
 #include "StudioState.h"
 #include "TimelinePanel.h"
@@ -81,6 +82,7 @@ private:
     TimelinePanel timeline_;
     CurvesPanel curves_;
     InspectorPanel inspector_;
+    ResourcesPanel resources_;
     std::unique_ptr<XShowClock> clock_;
     std::string scriptPath_;
     bool imgui_ = false;

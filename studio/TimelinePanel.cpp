@@ -146,6 +146,42 @@ void TimelinePanel::addPopup(StudioState& state, XEditModel& model, LiveShow& li
     ImGui::EndPopup();
 }
 
+void TimelinePanel::menu(StudioState& state, XEditModel& model, LiveShow& live) {
+    if (!ImGui::BeginPopup("timeline menu")) return;
+    std::string error;
+    bool changed = false;
+    if (menuInterval_ >= 0) {
+        const XIntervalText it = model.intervals(menuLayer_)[static_cast<size_t>(menuInterval_)];
+        if (ImGui::MenuItem("Duplicate")) {
+            // After itself, the same length.
+            changed = model.addInterval(menuLayer_, {it.end, it.end + (it.end - it.start), it.effect}, error);
+        }
+        if (ImGui::BeginMenu("Move to layer")) {
+            for (int l = 0; l < model.layerCount(); ++l) {
+                if (l == menuLayer_) continue;
+                if (ImGui::MenuItem(("layer " + std::to_string(l)).c_str())) {
+                    changed = model.moveIntervalToLayer(menuLayer_, menuInterval_, l, error);
+                }
+            }
+            ImGui::EndMenu();
+        }
+        if (ImGui::MenuItem("Delete", "Delete")) changed = model.deleteInterval(menuLayer_, menuInterval_, error);
+        ImGui::Separator();
+    }
+    if (ImGui::MenuItem("Add a layer over all others")) changed = model.addLayer(error);
+    if (ImGui::MenuItem(("Delete layer " + std::to_string(menuLayer_) + " and its intervals").c_str())) {
+        changed = model.deleteLayer(menuLayer_, error);
+    }
+    if (changed) {
+        live.loadModel();
+        state.layer = state.interval = -1;
+        state.redraw = state.seeked = true;
+    } else if (!error.empty()) {
+        state.message = error;
+    }
+    ImGui::EndPopup();
+}
+
 void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, const MusicGrid* grid) {
     ImGuiIO& io = ImGui::GetIO();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -267,6 +303,17 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
         }
         ImGui::OpenPopup("add interval");
     }
+    if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Right) && hitLayer >= 0) {
+        menuLayer_ = hitLayer;
+        menuInterval_ = hitInterval;
+        ImGui::OpenPopup("timeline menu");
+    } else if (ImGui::IsMouseClicked(ImGuiMouseButton_Right) && io.MousePos.x >= origin.x && io.MousePos.x < left &&
+               io.MousePos.y >= origin.y + kRulerHeight && io.MousePos.y < origin.y + height) {
+        menuLayer_ = static_cast<int>((io.MousePos.y - origin.y - kRulerHeight) / kRowHeight);
+        menuInterval_ = -1;
+        if (menuLayer_ < layers) ImGui::OpenPopup("timeline menu");
+    }
+    menu(state, model, live);
     addPopup(state, model, live);
     if (ImGui::IsWindowFocused() && state.interval >= 0 && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete))) {
         std::string error;

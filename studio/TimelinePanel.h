@@ -4,7 +4,8 @@
 // dragging an edge, snapped to the grid, to other intervals' edges and to
 // the playhead (Shift lets it go free); a double click on an empty place
 // adds an interval of the effect chosen from a list; Delete removes the
-// selected one. The wheel scrolls, Ctrl and the wheel zoom.
+// selected one; a right click offers the rest (duplicate, another layer,
+// layers added and removed). The wheel scrolls, Ctrl and the wheel zoom.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,9 @@ private:
     void dragTo(StudioState& state, XEditModel& model, LiveShow& live, float at, bool free);
     void collectMarks(const StudioState& state, const XEditModel& model, const MusicGrid* grid);
     void addPopup(StudioState& state, XEditModel& model, LiveShow& live);
+    // A right click: on a bar, duplicate, move to another layer, delete; on
+    // a row, add a layer or delete this one.
+    void menu(StudioState& state, XEditModel& model, LiveShow& live);
 
     float originX_ = 0.0f;
     float originY_ = 0.0f;
@@ -49,6 +53,8 @@ private:
     float startWas_ = 0.0f;
     float endWas_ = 0.0f;
     Snapping snapping_;
+    int menuLayer_ = -1;  // what the right click was on
+    int menuInterval_ = -1;
     int addLayer_ = -1;  // where a double click asked for a new interval
     float addAt_ = 0.0f;
     std::vector<std::string> effects_;
