@@ -225,7 +225,12 @@ void Studio::panels() {
     ImGui::SetNextWindowSize(ImVec2(rightW, sideH - std::floor(sideH * 0.4f) - std::floor(sideH * 0.35f)));
     ImGui::Begin("Problems", nullptr, fixed | ImGuiWindowFlags_HorizontalScrollbar);
     if (show_.problems().empty()) ImGui::TextDisabled("vestara check finds nothing wrong");
-    for (const XProblem& problem : show_.problems().all()) ImGui::TextUnformatted(problem.describe().c_str());
+    int index = 0;
+    for (const XProblem& problem : show_.problems().all()) {
+        ImGui::PushID(index++);
+        if (ImGui::Selectable(problem.describe().c_str()) && problem.line > 0) select(problem.line);
+        ImGui::PopID();
+    }
     ImGui::End();
 
     ImGui::SetNextWindowPos(ImVec2(0, H - statusH));
@@ -233,6 +238,46 @@ void Studio::panels() {
     ImGui::Begin("Status", nullptr, fixed | ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar);
     ImGui::Text("%s%s", model_.modified() ? "unsaved changes  " : "", state_.message.c_str());
     ImGui::End();
+}
+
+void Studio::select(int line) {
+    // The innermost element that starts on or before the line's end, and
+    // what it belongs to: an interval, an effect or a curve.
+    const std::string& text = model_.text();
+    size_t at = 0;
+    for (int l = 1; l < line; ++l) {
+        const size_t next = text.find('\n', at);
+        if (next == std::string::npos) return;
+        at = next + 1;
+    }
+    const size_t lineEnd = std::min(text.find('\n', at), text.size());
+    const XScriptText& script = model_.script();
+    int element = -1;
+    for (size_t i = 0; i < script.spans().size() && script.spans()[i].start < lineEnd; ++i) {
+        if (script.spans()[i].end > at) element = static_cast<int>(i);
+    }
+    const std::vector<int> layers = script.layers();
+    for (int e = element; e >= 0; e = script.span(e).parent) {
+        const XmlSpan& span = script.span(e);
+        const int named = script.child(e, "Name");
+        if (span.name == "Interval") {
+            for (size_t l = 0; l < layers.size(); ++l) {
+                const std::vector<int> intervals = script.intervals(layers[l]);
+                const auto found = std::find(intervals.begin(), intervals.end(), e);
+                if (found == intervals.end()) continue;
+                state_.layer = static_cast<int>(l);
+                state_.interval = static_cast<int>(found - intervals.begin());
+                return;
+            }
+        } else if (span.name == "Effect" && named >= 0) {
+            state_.layer = state_.interval = -1;
+            state_.effect = script.value(named);
+            return;
+        } else if (span.name == "XCosinus" && named >= 0) {
+            state_.curve = script.value(named);
+            return;
+        }
+    }
 }
 
 void Studio::askings() {

@@ -49,6 +49,9 @@ public:
     void setPlaying(bool on);
     bool undo();
     bool redo();
+    // Selects what the script's line `line` belongs to (an interval, an
+    // effect or a curve), as a click on a problem does.
+    void select(int line);
 
     XEditModel& model() { return model_; }
     StudioState& state() { return state_; }

@@ -3,6 +3,7 @@
 // Ctrl+Z and Ctrl+S, and a layout compared with a committed picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -166,6 +167,28 @@ TEST_F(StudioTest, AKeyDraggedOnTheCurveChangesThePictureAndUndoBringsItBack) {
     frames(1);
     EXPECT_LT(difference(before, picture()), 0.5);
     EXPECT_FALSE(studio->model().modified());
+}
+
+TEST_F(StudioTest, AProblemLeadsToTheElementItIsAbout) {
+    // A misspelt field in an effect's modifier: check's warning names its line.
+    const std::string path = studio->scriptPath();
+    std::string text = readFile(path);
+    text = replaced(text, "<ValueStart>75</ValueStart>", "<ValueStrat>75</ValueStrat>");
+    std::string error;
+    ASSERT_TRUE(studio->model().open(text, error)) << error;
+    ASSERT_TRUE(studio->show().loadText(text));
+    const XProblem* problem = studio->show().problems().first();
+    ASSERT_NE(problem, nullptr);
+    EXPECT_NE(problem->text.find("ValueStrat"), std::string::npos) << problem->describe();
+    studio->select(problem->line);
+    EXPECT_EQ(studio->state().effect, "flight");
+
+    const int layer = layerOf("titleOut");
+    const size_t at = text.find("<Effect>titleOut</Effect></Interval>");
+    ASSERT_NE(at, std::string::npos);
+    studio->select(1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')));
+    EXPECT_EQ(studio->state().layer, layer);
+    EXPECT_EQ(studio->state().interval, 1);
 }
 
 // The picture of the documentation: the torus's interval selected, the
