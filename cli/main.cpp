@@ -7,6 +7,7 @@
 //                   [--segment K/N]
 //   vestara frames  SHOW PREFIX SECONDS...
 //   vestara import-sync FILE SHOW
+//   vestara edit    [SHOW] [--size WxH] [--no-music]
 //
 // Exit status: 0 success, 1 a problem in the show or the output, 2 a usage error.
 #include <CLI/CLI.hpp>
@@ -15,6 +16,7 @@
 
 #include "CaptureCommand.h"
 #include "CheckCommand.h"
+#include "EditCommand.h"
 #include "FramesCommand.h"
 #include "ImportSyncCommand.h"
 #include "PlayCommand.h"
@@ -86,6 +88,14 @@ int main(int argc, char** argv) {
     importCommand->add_option("FILE", importFile, "The editor's XML project (.rocket) or a .track file")->required();
     importCommand->add_option("SHOW", importShow, "Show folder")->required();
 
+    StudioOptions edit;
+    std::string editSize;
+    CLI::App* editCommand = app.add_subcommand(
+        "edit", "Edit a show in the studio: a timeline under the picture, curves, fields, undo, save");
+    editCommand->add_option("SHOW", edit.show, "Show folder (default: the working directory)");
+    editCommand->add_option("--size", editSize, "The studio window's size, WIDTHxHEIGHT (default 1280x720)");
+    editCommand->add_flag("--no-music", edit.noMusic, "Play without the music");
+
     CaptureOptions capture;
     std::string captureSize;
     CLI::App* captureCommand = app.add_subcommand(
@@ -148,6 +158,14 @@ int main(int argc, char** argv) {
             return 2;
         }
         return runCapture(capture);
+    }
+    if (*editCommand) {
+        if (!editSize.empty() && !parseSize(editSize, edit.width, edit.height)) {
+            std::fprintf(stderr, "vestara: --size %s: give the window size as WIDTHxHEIGHT, e.g. 1280x720\n",
+                         editSize.c_str());
+            return 2;
+        }
+        return runEdit(edit);
     }
     if (*framesCommand) return runFrames(framesShow, framesPrefix, framesTimes);
     if (*importCommand) return runImportSync(importFile, importShow);

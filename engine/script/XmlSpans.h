@@ -23,6 +23,8 @@ public:
     // its tags do not nest.
     bool scan(const std::string& text, std::string& error);
     const std::vector<XmlSpan>& spans() const { return spans_; }
+    // For a writer that moves them along with its own changes to the text.
+    std::vector<XmlSpan>& edit() { return spans_; }
 
     // The first element of that name in document order, or -1.
     int find(const std::string& name) const;

@@ -23,8 +23,8 @@ Show::~Show() {
 
 bool Show::open(const std::string& path, const ShowOverrides& overrides, Output output, std::string& error) {
     bool opened = false;
-    if (!loadWithinMemory(path.empty() ? "." : path, [&] { opened = openShow(path, overrides, output, error); },
-                          error)) {
+    if (!loadWithinMemory(
+            path.empty() ? "." : path, [&] { opened = openShow(path, overrides, output, error); }, error)) {
         return false;
     }
     return opened;
@@ -33,7 +33,9 @@ bool Show::open(const std::string& path, const ShowOverrides& overrides, Output 
 bool Show::withinMemory(XProblemList& problems, const std::function<bool()>& load) {
     bool loaded = false;
     std::string error;
-    if (loadWithinMemory(source_.displayPath(ShowSource::kScript), [&] { loaded = load(); }, error)) return loaded;
+    if (loadWithinMemory(
+            source_.displayPath(ShowSource::kScript), [&] { loaded = load(); }, error))
+        return loaded;
     problems.add(source_.displayPath(ShowSource::kScript), 0, quenda::Severity::Error, error, true);
     player_->getVestaraTree()->unloadShow();
     loaded_ = false;
@@ -58,8 +60,8 @@ bool Show::openShow(const std::string& path, const ShowOverrides& overrides, Out
 bool Show::readOptions(const ShowOverrides& overrides, std::string& error) {
     std::string bytes;
     if (!source_.read(*player_->getQuenda()->Xfs(), ShowSource::kOptions, bytes)) {
-        error = source_.displayPath(ShowSource::kOptions) +
-                ": cannot be read: " + player_->getQuenda()->Xfs()->LastError();
+        error =
+            source_.displayPath(ShowSource::kOptions) + ": cannot be read: " + player_->getQuenda()->Xfs()->LastError();
         return false;
     }
     const bool parsed =
@@ -177,13 +179,23 @@ void Show::readOptionsAgain() {
 }
 
 bool Show::reload() {
-    VestaraTree* tree = player_->getVestaraTree();
     readOptionsAgain();
-    tree->unloadShow();
-    loaded_ = false;
-    player_->getXOptions()->registerScreenConstants();
     // Files changed on disk: nothing read before may be used again.
     player_->getQuenda()->Fsf()->Clear();
+    return loadAgain([this] { return load(); });
+}
+
+bool Show::loadText(const std::string& script) {
+    return loadAgain([this, &script] {
+        problems_ = options_;
+        return withinMemory(problems_, [this, &script] { return loadScript(script, problems_); });
+    });
+}
+
+bool Show::loadAgain(const std::function<bool()>& load) {
+    player_->getVestaraTree()->unloadShow();
+    loaded_ = false;
+    player_->getXOptions()->registerScreenConstants();
     if (load()) return true;
     if (!loadedScript_.empty()) {
         player_->getXOptions()->registerScreenConstants();

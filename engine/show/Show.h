@@ -60,6 +60,12 @@ public:
     // is not a shader a plane of the show reads: the show is then to be
     // loaded again as a whole.
     bool reloadShaders(const std::vector<std::string>& files);
+    // Loads the script from `script`, a text of it that an editor holds,
+    // the show's files as they were read; when it does not load, the one
+    // that loaded last is loaded again and false comes back, as reload does.
+    bool loadText(const std::string& script);
+    // The script's text that loaded last.
+    const std::string& loadedScript() const { return loadedScript_; }
     // True while a script is loaded.
     bool loaded() const { return loaded_; }
 
@@ -87,6 +93,9 @@ private:
     bool readOptions(const ShowOverrides& overrides, std::string& error);
     bool applyOptions(Output output, std::string& error);
     void readOptionsAgain();
+    // Unloads the show and runs `load`; when that fails, the script that
+    // loaded last is loaded again, quietly.
+    bool loadAgain(const std::function<bool()>& load);
     bool loadScript(const std::string& bytes, XProblemList& problems);
 
     ShowSource source_;

@@ -1,15 +1,11 @@
 #include "sync/XTrackWriter.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "music/XTrackCurve.h"
 #include "quenda/CXXfs.h"
 #include "quenda/FileLimits.h"
+#include "script/XFileReplace.h"
 #include "script/XmlSpans.h"
 
 namespace {
@@ -84,22 +80,5 @@ bool XTrackWriter::write(const std::string& path, const std::vector<XTrackCurve*
         error = path + ": " + error;
         return false;
     }
-    const std::string next = path + ".saving";
-    {
-        std::ofstream out(next, std::ios::binary | std::ios::trunc);
-        out << script;
-        if (!out.flush()) {
-            error = next + ": cannot be written: " + std::strerror(errno);
-            std::remove(next.c_str());
-            return false;
-        }
-    }
-    struct stat mode {};
-    if (::stat(path.c_str(), &mode) == 0) ::chmod(next.c_str(), mode.st_mode & 07777);
-    if (std::rename(next.c_str(), path.c_str()) != 0) {
-        error = path + ": cannot be replaced: " + std::strerror(errno);
-        std::remove(next.c_str());
-        return false;
-    }
-    return true;
+    return XFileReplace::write(path, script, false, error);
 }

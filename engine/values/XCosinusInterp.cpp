@@ -44,3 +44,8 @@ void XCosinusInterp::saveXML(std::ostream& os) {
     os << "\t\t</Points>\n" << std::flush;
     os << "\t</XCosinus>\n" << std::flush;
 }
+
+void XCosinusInterp::setPoints(const std::vector<CI_Point>& points) {
+    points_.clear();
+    for (const CI_Point& p : points) AddPoint(p.x, p.y);
+}

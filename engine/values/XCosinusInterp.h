@@ -17,6 +17,8 @@ public:
     // Inserts in x order; a point with an x already present is ignored.
     void AddPoint(float x, float y);
     const std::vector<CI_Point>& getPoints() const { return points_; }
+    // All points at once, as AddPoint takes them one by one.
+    void setPoints(const std::vector<CI_Point>& points);
 
     float GetValue(float t) override;
     // An XCosinus element with Name and a Points element of Point children.

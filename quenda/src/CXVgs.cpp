@@ -77,6 +77,20 @@ void CXVgs::RenderScene(const void*, const void*, uint32_t) {
     device_.present();
 }
 
+void CXVgs::SetInputListener(quenda::InputListener listener) { device_.setInputListener(std::move(listener)); }
+
+void CXVgs::SetWindowSize(int width, int height) { device_.setWindowSize(width, height); }
+
+void CXVgs::GetWindowSize(int& width, int& height) const { device_.windowSize(width, height); }
+
+void CXVgs::PresentToTexture(bool on) { device_.setPresentToTexture(on); }
+
+uint32_t CXVgs::FrameTexture() const { return device_.finishedTexture(); }
+
+void CXVgs::SwapWindow() { device_.swapWindow(); }
+
+void CXVgs::KeepOpen() { device_.keepOpen(); }
+
 void CXVgs::DiscardScene() {
     quenda::seams::trace("CXVgs", "DiscardScene");
     device_.discardFrame();

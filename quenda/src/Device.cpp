@@ -10,6 +10,7 @@
 #include "gl/GlFrame.h"
 #include "quenda/Mesh.h"
 #include "quenda/Platform.h"
+#include "InputEvents.h"
 #include "SeamsDetail.h"
 
 namespace quenda {
@@ -197,10 +198,33 @@ void Device::present() {
     target_ = 0;
     if (!hasGl() || !frame_) return;
     makeCurrent();
+    if (presentToTexture_) {
+        finished_ = frame_->finish(globalAlpha_ / 255.0f);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     if (w > 0 && h > 0) frame_->present(w, h, globalAlpha_ / 255.0f);
     SDL_GL_SwapWindow(window_);
+}
+
+void Device::swapWindow() {
+    if (!window_) return;
+    makeCurrent();
+    SDL_GL_SwapWindow(window_);
+}
+
+void Device::setWindowSize(int width, int height) {
+    if (!window_ || !ownsWindow_) return;
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, width, height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void Device::windowSize(int& width, int& height) const {
+    width = height = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, &width, &height);
 }
 
 void Device::discardFrame() {
@@ -248,7 +272,9 @@ bool Device::pump() {
     std::fill(std::begin(pressed_), std::end(pressed_), false);
     if (!videoStarted_) return !closed_;
     SDL_Event event;
+    InputEvent input;
     while (SDL_PollEvent(&event)) {
+        if (listener_ && toInputEvent(event, input)) listener_(input);
         if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.scancode < kScancodes) {
             pressed_[event.key.keysym.scancode] = true;
         }

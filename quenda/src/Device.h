@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gl/Gl.h"
+#include "quenda/Input.h"
 #include "quenda/Points.h"
 #include "gl/Renderer.h"
 #include "scene/Camera.h"
@@ -44,6 +45,8 @@ public:
     void makeCurrent() const;
     bool hasWindow() const { return window_ != nullptr; }
     bool closed() const { return closed_; }
+    // The window stays after all: its host asked the user, who said so.
+    void keepOpen() { closed_ = false; }
 
     // Opens the window and the GL 3.3 core context; false with `error` set.
     bool open(int width, int height, const char* title, const void* foreignWindow, bool fullScreen,
@@ -111,8 +114,19 @@ public:
     // The state of a screen-space draw: the configured screen over the target.
     DrawState screenState() const;
 
-    // Pumps events; false once the window was closed.
+    // Pumps events, each handed to the listener when there is one; false
+    // once the window was closed.
     bool pump();
+    void setInputListener(InputListener listener) { listener_ = std::move(listener); }
+    // A window of its own to that size, which the user may resize too.
+    void setWindowSize(int width, int height);
+    void windowSize(int& width, int& height) const;
+    // While on, a present finishes the frame into a texture (see
+    // finishedTexture) and leaves the window to the host, which shows it
+    // with swapWindow.
+    void setPresentToTexture(bool on) { presentToTexture_ = on; }
+    GLuint finishedTexture() const { return finished_; }
+    void swapWindow();
     // The key (an SDL scancode) went down during the last pump.
     bool pressed(int scancode) const { return scancode >= 0 && scancode < kScancodes && pressed_[scancode]; }
 
@@ -138,6 +152,9 @@ private:
     bool pressed_[kScancodes] = {};
     bool videoStarted_ = false;
     bool skipping_ = false;
+    bool presentToTexture_ = false;
+    GLuint finished_ = 0;
+    InputListener listener_;
     bool windowSeen_ = true;  // false for a driver that shows nothing (offscreen)
     int width_ = 0;
     int height_ = 0;

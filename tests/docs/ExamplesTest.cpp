@@ -2,8 +2,6 @@
 // show, and the committed pictures against what the player draws now.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -12,6 +10,7 @@
 
 #include "DocExamples.h"
 #include "Files.h"
+#include "Pictures.h"
 #include "Process.h"
 #include "Registries.h"
 
@@ -35,9 +34,10 @@ std::vector<DocExample> examplesWithPictures() {
 
 // "script_md_120" for the example at docs/script.md:120.
 std::string testName(const ::testing::TestParamInfo<DocExample>& info) {
-    std::string name = std::filesystem::path(info.param.file).filename().string() + "_" +
-                       std::to_string(info.param.line);
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::string name =
+        std::filesystem::path(info.param.file).filename().string() + "_" + std::to_string(info.param.line);
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 }
 
@@ -62,41 +62,6 @@ TEST_P(DocExampleScript, ChecksWithoutErrorOrWarning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Docs, DocExampleScript, ::testing::ValuesIn(allExamples()), testName);
-
-struct Image {
-    int width = 0, height = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> pixels{nullptr, stbi_image_free};
-};
-
-Image load(const std::string& path) {
-    Image image;
-    int channels = 0;
-    image.pixels.reset(stbi_load(path.c_str(), &image.width, &image.height, &channels, 3));
-    return image;
-}
-
-// Drivers round edges and blends a little differently; a changed drawing
-// changes pixels by far more, and more of them.
-void expectSamePicture(const std::string& committedPath, const std::string& drawnPath, const std::string& what) {
-    const Image committed = load(committedPath);
-    const Image now = load(drawnPath);
-    ASSERT_TRUE(committed.pixels) << committedPath << " is missing; run tools/docs-images";
-    ASSERT_TRUE(now.pixels) << what << ": nothing drawn";
-    ASSERT_EQ(committed.width, now.width) << what;
-    ASSERT_EQ(committed.height, now.height) << what;
-    const size_t pixels = static_cast<size_t>(now.width) * now.height;
-    size_t changed = 0;
-    for (size_t p = 0; p < pixels; ++p) {
-        int most = 0;
-        for (size_t c = 0; c < 3; ++c) {
-            most = std::max(most, std::abs(committed.pixels.get()[p * 3 + c] - now.pixels.get()[p * 3 + c]));
-        }
-        if (most > 48) ++changed;
-    }
-    EXPECT_LE(changed, pixels / 100) << what << ": " << changed << " pixels of " << committedPath
-                                     << " differ from what the player draws; if the change is meant, run "
-                                        "tools/docs-images";
-}
 
 class DocPicture : public ::testing::TestWithParam<DocExample> {};
 
@@ -131,7 +96,7 @@ TEST(DocPictures, TheReadmeStripShowsTheShowcase) {
 
 TEST(DocPictures, EveryCommittedPictureBelongsToAnExample) {
     // A picture no example draws any more would go stale unnoticed.
-    std::set<std::string> named = {"img/sample-strip.png", "img/showcase-strip.png"};
+    std::set<std::string> named = {"img/sample-strip.png", "img/showcase-strip.png", "img/studio.png"};
     for (const DocExample& e : examplesWithPictures()) named.insert(e.picture);
     for (const auto& entry : std::filesystem::directory_iterator(fixturePath("docs/img"))) {
         const std::string picture = "img/" + entry.path().filename().string();

@@ -47,13 +47,6 @@ const char* const kScript =
     "</Intervals></Layer></Layers>\n"
     "</ZRK>\n";
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
-
 void writeShow(const TempDir& show, const std::string& options, const std::string& script) {
     show.write("options.xml", options);
     show.write("script/demo.zrk", script);

@@ -26,3 +26,10 @@ void EngineTest::TearDown() {
 }
 
 std::string fixturePath(const std::string& relative) { return std::string(VESTARA_SOURCE_DIR) + "/" + relative; }
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}

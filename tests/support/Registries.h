@@ -16,5 +16,9 @@ protected:
     void TearDown() override;
 };
 
+// `text` with the first `from` in it replaced by `to`; the test fails when
+// there is no `from`.
+std::string replaced(std::string text, const std::string& from, const std::string& to);
+
 // A path below the source tree.
 std::string fixturePath(const std::string& relative);

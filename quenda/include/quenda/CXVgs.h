@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "quenda/Input.h"
 #include "quenda/Platform.h"
 
 namespace quenda {
@@ -77,6 +78,20 @@ public:
     void SetFullScreen(bool on);
     bool IsFullScreen() const;
     uint32_t FramesPresented() const;
+
+    // For a host that draws its own interface around the frame: the
+    // window's events, its size (the user may change it), and frames
+    // finished into a texture (an OpenGL texture name, valid until the next
+    // frame) instead of the window, which the host then shows itself.
+    void SetInputListener(quenda::InputListener listener);
+    void SetWindowSize(int width, int height);
+    void GetWindowSize(int& width, int& height) const;
+    void PresentToTexture(bool on);
+    uint32_t FrameTexture() const;
+    void SwapWindow();
+    // After the user closed the window: it stays open (the host asked
+    // whether to close, and the answer was no).
+    void KeepOpen();
     int ShowCommand() const { return showCommand_; }
 
 private:

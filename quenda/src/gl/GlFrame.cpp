@@ -213,6 +213,23 @@ void GlFrame::present(int windowWidth, int windowHeight, float keep) {
     cleared_ = false;
 }
 
+GLuint GlFrame::finish(float keep) {
+    if (!cleared_) clear();
+    if (resolved()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, pictures_[0].fbo);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    const int shown = resolved() ? 0 : drawing_;
+    finishToRead(pictures_[shown].color, keep);
+    readHoldsPresented_ = true;
+    presentedKeep_ = keep;
+    shown_ = shown;
+    if (!resolved()) drawing_ = 1 - drawing_;
+    cleared_ = false;
+    return readColor_;
+}
+
 GLuint GlFrame::presentedFramebuffer() {
     if (!readHoldsPresented_) finishToRead(pictures_[shown_].color, presentedKeep_);
     readHoldsPresented_ = true;

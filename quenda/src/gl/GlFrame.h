@@ -51,6 +51,9 @@ public:
     // The frame drawn so far is dropped: the next drawing starts cleared.
     void discard() { cleared_ = false; }
     void present(int windowWidth, int windowHeight, float keep);
+    // Finishes the frame as present does, into a texture of the frame's
+    // size that stays until the next finish, without touching the window.
+    GLuint finish(float keep);
     // The frame as the last present showed it, at the frame's size, top row
     // first.
     void read(std::vector<uint8_t>& rgba);

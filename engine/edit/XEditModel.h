@@ -1,0 +1,116 @@
+// The editing model of a show's script: every edit an author makes in the
+// studio, each undoable, applied to the script's own text so that what the
+// author wrote and the edits did not touch (comments, order, layout) stays
+// as it was. It knows no window.
+//
+// Layers are counted in the order the script writes them, intervals in the
+// order their layer writes them, curve keys in the order the curve writes
+// them. Every operation returns false with the reason when it cannot be
+// made, and then changes nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "edit/XScriptText.h"
+
+struct XIntervalText {
+    float start = 0.0f;
+    float end = 0.0f;
+    std::string effect;
+};
+
+struct XCurveKey {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+class XEditModel {
+public:
+    // Starts over with a script's text as it was read: nothing to undo,
+    // nothing unsaved.
+    bool open(const std::string& text, std::string& error);
+    const XScriptText& script() const { return script_; }
+    const std::string& text() const { return script_.text(); }
+    // True while the text differs from the one opened or saved last.
+    bool modified() const { return script_.text() != saved_; }
+
+    // What the script holds, as the timeline and the curve panel show it.
+    int layerCount() const { return static_cast<int>(script_.layers().size()); }
+    std::vector<XIntervalText> intervals(int layer) const;
+    std::vector<XCurveKey> keys(const std::string& curve) const;
+
+    // Intervals: new times (a move keeps the length, a resize changes one
+    // edge), new ones, gone ones, and one taken to another layer.
+    bool setIntervalTimes(int layer, int interval, float start, float end, std::string& error);
+    bool addInterval(int layer, const XIntervalText& interval, std::string& error);
+    bool deleteInterval(int layer, int interval, std::string& error);
+    bool moveIntervalToLayer(int layer, int interval, int target, std::string& error);
+    // Layers: a new one drawn over all others, a gone one with its intervals.
+    bool addLayer(std::string& error);
+    bool deleteLayer(int layer, std::string& error);
+
+    // A field of the item named `item` in `section` ("Resources", "Effects",
+    // "Constants", "Curves"). `path` goes down from the item through child
+    // names separated by '/', each with an optional "#n" for the n-th of
+    // that name (counted from 0): "Modifiers/LinkToRotation#1/PosEnd". A
+    // field the item lacks is added after its siblings.
+    bool setField(const std::string& section, const std::string& item, const std::string& path,
+                  const std::string& value, std::string& error);
+
+    // The keys of an XCosinus curve.
+    bool setKey(const std::string& curve, int key, XCurveKey value, std::string& error);
+    bool addKey(const std::string& curve, XCurveKey value, std::string& error);
+    bool deleteKey(const std::string& curve, int key, std::string& error);
+
+    // Renames a resource and every reference to it; refused when the new
+    // name is taken or empty.
+    bool renameResource(const std::string& from, const std::string& to, std::string& error);
+
+    // Edits between the two make one step of undo (a drag is one step,
+    // however many times it moved).
+    void beginStep();
+    void endStep();
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
+    bool undo();
+    bool redo();
+
+    // Writes the text to `path` at once (a temporary file renamed over it),
+    // the file it replaces kept as `path` + "~"; false with the reason, and
+    // the file as it was.
+    bool save(const std::string& path, std::string& error);
+
+    // Numbers as the script writes them: the shortest text that reads back
+    // as the same float.
+    static std::string number(float value);
+
+private:
+    using Step = std::vector<XTextEdit>;
+
+    // Runs one operation: its edits join the step, or are taken back when
+    // it fails.
+    bool run(const std::function<bool()>& body);
+    bool replace(size_t at, size_t length, const std::string& with, std::string& error);
+    bool replaceContent(int element, const std::string& value, std::string& error);
+    // Puts `element` (one element's text) as the last child of `parent`,
+    // on a line of its own as its siblings stand.
+    bool appendChild(int parent, const std::string& element, std::string& error);
+    // Takes the element out, with its line when it stands alone on it.
+    bool removeElement(int element, std::string& error);
+    // The blanks one level of the script is indented by.
+    std::string indentUnit() const;
+    int findLayer(int layer, std::string& error) const;
+    int findInterval(int layer, int interval, std::string& error) const;
+    int findPoints(const std::string& curve, std::string& error) const;
+    int findField(int item, const std::string& path, bool create, std::string& error);
+    void commit();
+
+    XScriptText script_;
+    std::string saved_;
+    Step pending_;
+    int depth_ = 0;
+    std::vector<Step> undo_;
+    std::vector<Step> redo_;
+};

@@ -1,0 +1,142 @@
+#include "CurvesPanel.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "LiveShow.h"
+#include "StudioState.h"
+#include "edit/XEditModel.h"
+
+namespace {
+
+constexpr float kKeyRadius = 5.0f;
+constexpr float kMargin = 12.0f;
+
+// The value between keys as the curve eases it: a half cosine.
+float eased(const std::vector<XCurveKey>& keys, float t) {
+    for (size_t i = 0; i + 1 < keys.size(); ++i) {
+        if (t >= keys[i].x && t <= keys[i + 1].x) {
+            const float span = keys[i + 1].x - keys[i].x;
+            const float mu = span > 0 ? (t - keys[i].x) / span : 0;
+            const float m = (1 - std::cos(3.14159265f * mu)) * 0.5f;
+            return (1 - m) * keys[i].y + m * keys[i + 1].y;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void CurvesPanel::draw(StudioState& state, XEditModel& model, LiveShow& live) {
+    const XScriptText& script = model.script();
+    if (ImGui::BeginCombo("curve", state.curve.empty() ? "(choose)" : state.curve.c_str())) {
+        for (int curve : script.children(script.section("Curves"), "XCosinus")) {
+            const int name = script.child(curve, "Name");
+            if (name < 0) continue;
+            const std::string text = script.value(name);
+            if (ImGui::Selectable(text.c_str(), text == state.curve)) state.curve = text;
+        }
+        ImGui::EndCombo();
+    }
+    std::vector<XCurveKey> keys = model.keys(state.curve);
+    keyScreen_.clear();
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const ImVec2 size(std::max(ImGui::GetContentRegionAvail().x, 40.0f),
+                      std::max(ImGui::GetContentRegionAvail().y, 40.0f));
+    ImGui::InvisibleButton("curve area", size, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+    const bool hovered = ImGui::IsItemHovered();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(origin, ImVec2(origin.x + size.x, origin.y + size.y), IM_COL32(28, 28, 32, 255));
+    if (keys.empty()) return;
+    // The view: the keys' range with a margin, at least 0 to 1 both ways.
+    float x0 = std::min(0.0f, keys.front().x), x1 = std::max(1.0f, keys.back().x);
+    float y0 = 0.0f, y1 = 1.0f;
+    for (const XCurveKey& k : keys) y0 = std::min(y0, k.y), y1 = std::max(y1, k.y);
+    const float w = size.x - 2 * kMargin, h = size.y - 2 * kMargin;
+    auto toScreen = [&](float x, float y) {
+        return ImVec2(origin.x + kMargin + (x - x0) / (x1 - x0) * w,
+                      origin.y + kMargin + (1 - (y - y0) / (y1 - y0)) * h);
+    };
+    auto fromScreen = [&](ImVec2 p, float& x, float& y) {
+        x = x0 + (p.x - origin.x - kMargin) / w * (x1 - x0);
+        y = y0 + (1 - (p.y - origin.y - kMargin) / h) * (y1 - y0);
+    };
+    draw->AddLine(toScreen(x0, 0), toScreen(x1, 0), IM_COL32(80, 80, 80, 255));
+    draw->AddLine(toScreen(0, y0), toScreen(0, y1), IM_COL32(80, 80, 80, 255));
+    ImVec2 last = toScreen(keys.front().x, keys.front().y);
+    for (int i = 1; i <= 64; ++i) {
+        const float x = keys.front().x + (keys.back().x - keys.front().x) * static_cast<float>(i) / 64;
+        const ImVec2 p = toScreen(x, eased(keys, x));
+        draw->AddLine(last, p, IM_COL32(230, 200, 90, 255), 2.0f);
+        last = p;
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    int hit = -1;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const ImVec2 p = toScreen(keys[i].x, keys[i].y);
+        keyScreen_.push_back(p.x);
+        keyScreen_.push_back(p.y);
+        const bool near =
+            std::fabs(io.MousePos.x - p.x) <= kKeyRadius + 2 && std::fabs(io.MousePos.y - p.y) <= kKeyRadius + 2;
+        if (near) hit = static_cast<int>(i);
+        draw->AddCircleFilled(
+            p, kKeyRadius,
+            static_cast<int>(i) == dragging_ || near ? IM_COL32(255, 255, 255, 255) : IM_COL32(230, 200, 90, 255));
+    }
+    std::string error;
+    if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && hit >= 0) {
+        dragging_ = hit;
+        model.beginStep();
+    }
+    if (dragging_ >= 0) {
+        if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+            if (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) {
+                float x, y;
+                fromScreen(io.MousePos, x, y);
+                // A key stays between its neighbours.
+                const float lo = dragging_ > 0 ? keys[static_cast<size_t>(dragging_) - 1].x + 1e-4f : -1e9f;
+                const float hi = dragging_ + 1 < static_cast<int>(keys.size())
+                                     ? keys[static_cast<size_t>(dragging_) + 1].x - 1e-4f
+                                     : 1e9f;
+                x = std::clamp(x, lo, hi);
+                if (model.setKey(state.curve, dragging_, {x, y}, error)) {
+                    live.keysChanged(state.curve);
+                    state.redraw = true;
+                } else {
+                    state.message = error;
+                }
+            }
+        } else {
+            model.endStep();
+            dragging_ = -1;
+        }
+    }
+    if (hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && hit < 0) {
+        float x, y;
+        fromScreen(io.MousePos, x, y);
+        if (model.addKey(state.curve, {x, y}, error)) {
+            live.keysChanged(state.curve);
+            state.redraw = true;
+        } else {
+            state.message = error;
+        }
+    }
+    if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Right) && hit >= 0) {
+        if (model.deleteKey(state.curve, hit, error)) {
+            live.keysChanged(state.curve);
+            state.redraw = true;
+        } else {
+            state.message = error;
+        }
+    }
+}
+
+bool CurvesPanel::keyAt(int key, float& x, float& y) const {
+    if (key < 0 || 2 * static_cast<size_t>(key) + 1 >= keyScreen_.size()) return false;
+    x = keyScreen_[2 * static_cast<size_t>(key)];
+    y = keyScreen_[2 * static_cast<size_t>(key) + 1];
+    return true;
+}

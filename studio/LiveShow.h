@@ -1,0 +1,30 @@
+// Keeps the loaded show in step with the editing model: a change of times or
+// of a curve's keys goes straight into the loaded objects, any other change
+// loads the model's text, so the picture always shows what would be saved.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Show;
+class XEditModel;
+class XInterval;
+
+class LiveShow {
+public:
+    LiveShow(Show& show, const XEditModel& model) : show_(show), model_(model) {}
+
+    // After a load: which loaded interval each written one is.
+    void bind();
+    // The interval's new times, into the loaded one.
+    void intervalMoved(int layer, int interval);
+    // The curve's keys as the model has them, into the loaded curve.
+    void keysChanged(const std::string& curve);
+    // Loads the model's text; false (the show as it was) when it does not load.
+    bool loadModel();
+
+private:
+    Show& show_;
+    const XEditModel& model_;
+    std::vector<std::vector<XInterval*>> intervals_;  // by written layer, written interval
+};

@@ -1,0 +1,18 @@
+// The show's resources by kind and name; the selected one renamed, its
+// references in the script following (or the rename refused, with why).
+#pragma once
+
+#include <string>
+
+class LiveShow;
+class XEditModel;
+struct StudioState;
+
+class ResourcesPanel {
+public:
+    void draw(StudioState& state, XEditModel& model, LiveShow& live);
+
+private:
+    std::string selected_;
+    char name_[128] = {};
+};

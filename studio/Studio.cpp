@@ -1,0 +1,465 @@
+#include "Studio.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "core/Vestara.h"
+#include "core/XOptions.h"
+#include "core/XShowClock.h"
+#include "music/XMusicValues.h"
+#include "quenda/CXKbd.h"
+#include "quenda/CXVgs.h"
+#include "quenda/CXXfs.h"
+#include "quenda/FileLimits.h"
+#include "quenda/Quenda.h"
+#include "quenda/Ticks.h"
+#include "script/VestaraTree.h"
+
+namespace {
+
+constexpr uint32_t kWatchMs = 500;  // how often the script on disk is looked at
+
+long long stampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return 0;
+    return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+}
+
+bool readScript(const std::string& path, std::string& text, std::string& error) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (CXXfs::LoadDiskFile(path.c_str(), bytes, quenda::kDocumentLimit, why) != quenda::ReadResult::Read) {
+        error = path + ": cannot be read: " + why;
+        return false;
+    }
+    text.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+}  // namespace
+
+Studio::Studio(StudioOptions options) : options_(std::move(options)) {}
+
+Studio::~Studio() {
+    if (clock_) clock_->stop();
+    if (imgui_) {
+        releaseTarget();
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui::DestroyContext();
+    }
+}
+
+bool Studio::open(std::string& error) {
+    if (!show_.open(options_.show, ShowOverrides(), Show::Output::Window, error)) return false;
+    if (show_.source().packed()) {
+        error = show_.source().displayName() +
+                " is a packed show: unpack it into a folder and edit that (vestara edit FOLDER)";
+        return false;
+    }
+    scriptPath_ = show_.source().path() + "/" + ShowSource::kScript;
+    std::string text;
+    if (!readScript(scriptPath_, text, error)) return false;
+    if (!model_.open(text, error)) {
+        error = scriptPath_ + ": " + error;
+        return false;
+    }
+    scriptStamp_ = stampOf(scriptPath_);
+    show_.load();
+    live_.bind();
+    state_.end = show_.end();
+
+    CXVgs* vgs = show_.player().getQuenda()->Vgs();
+    vgs->SetWindowSize(options_.width, options_.height);
+    vgs->PresentToTexture(true);
+    vgs->SetWindowTitle(("vestara edit: " + show_.source().displayName()).c_str());
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    imgui_ = true;
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the layout is the studio's, not a file beside the show
+    ImGui::StyleColorsDark();
+    StudioInput::mapKeys();
+    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        error = "the interface cannot draw with this OpenGL";
+        return false;
+    }
+    vgs->SetInputListener([this](const quenda::InputEvent& event) { input_.handle(event); });
+    clock_ = std::make_unique<XShowClock>(options_.noMusic ? nullptr : show_.music(), state_.end);
+    clock_->start();
+    clock_->pause();
+    lastTick_ = GetTickCount();
+    return true;
+}
+
+void Studio::setPlaying(bool on) {
+    if (on == state_.playing) return;
+    state_.playing = on;
+    if (on) {
+        if (state_.playhead >= state_.end) state_.playhead = 0;
+        clock_->jumpTo(state_.playhead);
+        clock_->resume();
+        state_.seeked = true;
+    } else {
+        clock_->pause();
+    }
+}
+
+void Studio::loadModel() {
+    const float end = state_.end;
+    clock_->detach();
+    if (!live_.loadModel()) state_.message = "the script as edited does not load: " + show_.headline();
+    state_.end = show_.end();
+    clock_->attach(options_.noMusic ? nullptr : show_.music(), state_.end);
+    if (end != state_.end) state_.redraw = true;
+    state_.seeked = state_.redraw = true;
+}
+
+bool Studio::save() {
+    std::string error;
+    if (!model_.save(scriptPath_, error)) {
+        state_.message = error;
+        return false;
+    }
+    scriptStamp_ = stampOf(scriptPath_);
+    state_.message = "saved " + show_.source().displayPath(ShowSource::kScript);
+    return true;
+}
+
+bool Studio::undo() {
+    if (!model_.undo()) return false;
+    loadModel();
+    return true;
+}
+
+bool Studio::redo() {
+    if (!model_.redo()) return false;
+    loadModel();
+    return true;
+}
+
+void Studio::shortcuts() {
+    ImGuiIO& io = ImGui::GetIO();
+    if (io.WantTextInput) return;
+    if (ImGui::IsKeyPressed(quenda::kKeySpace, false)) setPlaying(!state_.playing);
+    if (io.KeyCtrl && ImGui::IsKeyPressed(quenda::kKeyZ, false)) io.KeyShift ? redo() : undo();
+    if (io.KeyCtrl && ImGui::IsKeyPressed(quenda::kKeyY, false)) redo();
+    if (io.KeyCtrl && ImGui::IsKeyPressed(quenda::kKeyS, false)) save();
+}
+
+void Studio::panels() {
+    const ImGuiIO& io = ImGui::GetIO();
+    const float W = io.DisplaySize.x, H = io.DisplaySize.y;
+    const ImGuiWindowFlags fixed = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                                   ImGuiWindowFlags_NoBringToFrontOnFocus;
+    // The picture and the timeline under it on the left; the inspector, the
+    // curve and the problems on the right.
+    const float leftW = std::floor(W * 0.68f), rightW = W - leftW;
+    const float statusH = 26.0f, viewH = std::floor(H * 0.42f);
+
+    // The picture at the show's aspect, as large as fits.
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(leftW, viewH));
+    ImGui::Begin("Viewport", nullptr, fixed | ImGuiWindowFlags_NoScrollbar);
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    const float aspect = static_cast<float>(show_.player().getXOptions()->width) /
+                         static_cast<float>(std::max(show_.player().getXOptions()->height, 1));
+    float w = avail.x, h = avail.x / aspect;
+    if (h > avail.y) h = avail.y, w = avail.y * aspect;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::SetCursorScreenPos(ImVec2(at.x + (avail.x - w) / 2, at.y + (avail.y - h) / 2));
+    viewX_ = at.x + (avail.x - w) / 2, viewY_ = at.y + (avail.y - h) / 2, viewW_ = w, viewH_ = h;
+    const uint32_t texture = show_.player().getQuenda()->Vgs()->FrameTexture();
+    // GL's rows start at the bottom.
+    ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)), ImVec2(w, h), ImVec2(0, 1),
+                 ImVec2(1, 0));
+    ImGui::End();
+
+    ImGui::SetNextWindowPos(ImVec2(0, viewH));
+    ImGui::SetNextWindowSize(ImVec2(leftW, H - viewH - statusH));
+    ImGui::Begin("Timeline", nullptr, fixed | ImGuiWindowFlags_NoScrollWithMouse);
+    if (ImGui::Button(state_.playing ? "Pause" : "Play")) setPlaying(!state_.playing);
+    ImGui::SameLine();
+    ImGui::Text("%.2f s / %.2f s", state_.playhead, state_.end);
+    ImGui::SameLine();
+    ImGui::Checkbox("loop", &state_.loop);
+    if (state_.loop) {
+        ImGui::SameLine();
+        ImGui::SetNextItemWidth(160);
+        ImGui::DragFloatRange2("range", &state_.loopStart, &state_.loopEnd, 0.05f, 0.0f, state_.end);
+    }
+    const MusicGrid* grid = show_.loaded() ? &show_.player().getVestaraTree()->getMusic().grid() : nullptr;
+    timeline_.draw(state_, model_, live_, grid);
+    ImGui::End();
+
+    const float sideH = H - statusH;
+    ImGui::SetNextWindowPos(ImVec2(leftW, 0));
+    ImGui::SetNextWindowSize(ImVec2(rightW, std::floor(sideH * 0.4f)));
+    ImGui::Begin("Inspector", nullptr, fixed);
+    if (ImGui::BeginTabBar("side")) {
+        if (ImGui::BeginTabItem("Interval and effect")) {
+            inspector_.draw(state_, model_, live_);
+            ImGui::EndTabItem();
+        }
+        if (ImGui::BeginTabItem("Resources")) {
+            resources_.draw(state_, model_, live_);
+            ImGui::EndTabItem();
+        }
+        ImGui::EndTabBar();
+    }
+    ImGui::End();
+
+    ImGui::SetNextWindowPos(ImVec2(leftW, std::floor(sideH * 0.4f)));
+    ImGui::SetNextWindowSize(ImVec2(rightW, std::floor(sideH * 0.35f)));
+    ImGui::Begin("Curve", nullptr, fixed);
+    curves_.draw(state_, model_, live_);
+    ImGui::End();
+
+    ImGui::SetNextWindowPos(ImVec2(leftW, std::floor(sideH * 0.4f) + std::floor(sideH * 0.35f)));
+    ImGui::SetNextWindowSize(ImVec2(rightW, sideH - std::floor(sideH * 0.4f) - std::floor(sideH * 0.35f)));
+    ImGui::Begin("Problems", nullptr, fixed | ImGuiWindowFlags_HorizontalScrollbar);
+    if (show_.problems().empty()) ImGui::TextDisabled("vestara check finds nothing wrong");
+    int index = 0;
+    for (const XProblem& problem : show_.problems().all()) {
+        ImGui::PushID(index++);
+        if (ImGui::Selectable(problem.describe().c_str()) && problem.line > 0) select(problem.line);
+        ImGui::PopID();
+    }
+    ImGui::End();
+
+    ImGui::SetNextWindowPos(ImVec2(0, H - statusH));
+    ImGui::SetNextWindowSize(ImVec2(W, statusH));
+    ImGui::Begin("Status", nullptr, fixed | ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar);
+    ImGui::Text("%s%s", model_.modified() ? "unsaved changes  " : "", state_.message.c_str());
+    ImGui::End();
+}
+
+void Studio::select(int line) {
+    // The innermost element that starts on or before the line's end, and
+    // what it belongs to: an interval, an effect or a curve.
+    const std::string& text = model_.text();
+    size_t at = 0;
+    for (int l = 1; l < line; ++l) {
+        const size_t next = text.find('\n', at);
+        if (next == std::string::npos) return;
+        at = next + 1;
+    }
+    const size_t lineEnd = std::min(text.find('\n', at), text.size());
+    const XScriptText& script = model_.script();
+    int element = -1;
+    for (size_t i = 0; i < script.spans().size() && script.spans()[i].start < lineEnd; ++i) {
+        if (script.spans()[i].end > at) element = static_cast<int>(i);
+    }
+    const std::vector<int> layers = script.layers();
+    for (int e = element; e >= 0; e = script.span(e).parent) {
+        const XmlSpan& span = script.span(e);
+        const int named = script.child(e, "Name");
+        if (span.name == "Interval") {
+            for (size_t l = 0; l < layers.size(); ++l) {
+                const std::vector<int> intervals = script.intervals(layers[l]);
+                const auto found = std::find(intervals.begin(), intervals.end(), e);
+                if (found == intervals.end()) continue;
+                state_.layer = static_cast<int>(l);
+                state_.interval = static_cast<int>(found - intervals.begin());
+                return;
+            }
+        } else if (span.name == "Effect" && named >= 0) {
+            state_.layer = state_.interval = -1;
+            state_.effect = script.value(named);
+            return;
+        } else if (span.name == "XCosinus" && named >= 0) {
+            state_.curve = script.value(named);
+            return;
+        }
+    }
+}
+
+void Studio::askings() {
+    if (closing_) ImGui::OpenPopup("Unsaved changes");
+    if (ImGui::BeginPopupModal("Unsaved changes", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextUnformatted("The script has changes that are not saved.");
+        if (ImGui::Button("Save and close")) {
+            if (save()) done_ = true;
+            closing_ = false;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Close without saving")) done_ = true;
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel")) {
+            closing_ = false;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+    if (changedOutside_) ImGui::OpenPopup("Changed on disk");
+    if (ImGui::BeginPopupModal("Changed on disk", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextUnformatted("The script was changed by another program, and the studio has unsaved changes.");
+        if (ImGui::Button("Load the file")) {
+            std::string text, error;
+            if (readScript(scriptPath_, text, error) && model_.open(text, error)) {
+                loadModel();
+            } else {
+                state_.message = error;
+            }
+            changedOutside_ = false;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Keep the studio's")) {
+            changedOutside_ = false;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+}
+
+void Studio::watchScript() {
+    const uint32_t now = GetTickCount();
+    if (now - lastWatch_ < kWatchMs) return;
+    lastWatch_ = now;
+    const long long stamp = stampOf(scriptPath_);
+    if (stamp == 0 || stamp == scriptStamp_) return;
+    scriptStamp_ = stamp;
+    std::string text, error;
+    if (!readScript(scriptPath_, text, error) || text == model_.text()) return;
+    if (model_.modified()) {
+        changedOutside_ = true;
+        return;
+    }
+    if (!model_.open(text, error)) {
+        state_.message = scriptPath_ + ": " + error;
+        return;
+    }
+    loadModel();
+    state_.message = "loaded again: the script changed on disk";
+}
+
+void Studio::drawShow() {
+    Vestara& player = show_.player();
+    if (state_.playing) {
+        float t = clock_->now();
+        if (state_.loop && state_.loopEnd > state_.loopStart && (t > state_.loopEnd || t < state_.loopStart)) {
+            t = state_.loopStart;
+            clock_->jumpTo(t);
+            state_.seeked = true;
+        } else if (t >= state_.end) {
+            t = state_.end;
+            setPlaying(false);
+        }
+        state_.playhead = t;
+    } else if (state_.seeked) {
+        clock_->jumpTo(state_.playhead);
+    }
+    if (!show_.loaded()) return;
+    if (state_.seeked) {
+        // A frame drawn alone shows what a run from the start shows there.
+        player.catchUp(Vestara::framesBefore(state_.playhead, Vestara::kCatchUpFps), Vestara::kCatchUpFps);
+    }
+    if (state_.playing || state_.seeked || state_.redraw) player.drawFrame(state_.playhead);
+    state_.seeked = state_.redraw = false;
+}
+
+bool Studio::frame() {
+    CQuenda* quenda = show_.player().getQuenda();
+    if (!quenda->StillAlive() && !done_) {
+        if (model_.modified()) {
+            quenda->Vgs()->KeepOpen();
+            closing_ = true;
+        } else {
+            done_ = true;
+        }
+    }
+    if (done_) return false;
+    ImGuiIO& io = ImGui::GetIO();
+    int w = 0, h = 0;
+    quenda->Vgs()->GetWindowSize(w, h);
+    io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
+    const uint32_t now = GetTickCount();
+    io.DeltaTime = std::max(0.001f, static_cast<float>(now - lastTick_) / 1000.0f);
+    lastTick_ = now;
+    input_.beginFrame();
+    watchScript();
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    shortcuts();
+    drawShow();
+    panels();
+    askings();
+    ImGui::Render();
+
+    // The interface is drawn at the window's size into a target of its own,
+    // then copied to the window: a window whose surface cannot follow its
+    // size (an offscreen driver's) still gets the whole picture read back.
+    ensureTarget(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, uiFramebuffer_);
+    glViewport(0, 0, w, h);
+    glClearColor(0.08f, 0.08f, 0.09f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (shot_) {
+        shot_->resize(static_cast<size_t>(w) * h * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, shot_->data());
+        // GL's rows start at the bottom.
+        const size_t row = static_cast<size_t>(w) * 4;
+        for (int y = 0; y < h / 2; ++y) {
+            std::swap_ranges(shot_->begin() + static_cast<long>(y * row),
+                             shot_->begin() + static_cast<long>((y + 1) * row),
+                             shot_->begin() + static_cast<long>((h - 1 - y) * row));
+        }
+        shot_ = nullptr;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, uiFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    quenda->Vgs()->SwapWindow();
+    return !done_;
+}
+
+void Studio::ensureTarget(int width, int height) {
+    if (uiFramebuffer_ && width == uiWidth_ && height == uiHeight_) return;
+    releaseTarget();
+    glGenFramebuffers(1, &uiFramebuffer_);
+    glGenRenderbuffers(1, &uiColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, uiColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, std::max(width, 1), std::max(height, 1));
+    glBindFramebuffer(GL_FRAMEBUFFER, uiFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, uiColor_);
+    uiWidth_ = width;
+    uiHeight_ = height;
+}
+
+void Studio::releaseTarget() {
+    if (uiFramebuffer_) glDeleteFramebuffers(1, &uiFramebuffer_);
+    if (uiColor_) glDeleteRenderbuffers(1, &uiColor_);
+    uiFramebuffer_ = uiColor_ = 0;
+}
+
+void Studio::run() {
+    while (frame()) {
+    }
+}
+
+void Studio::screenshot(std::vector<uint8_t>& rgba, int& width, int& height) {
+    shot_ = &rgba;
+    frame();
+    shot_ = nullptr;
+    show_.player().getQuenda()->Vgs()->GetWindowSize(width, height);
+}
+
+float Studio::timelineX(float time) const { return timeline_.xOf(state_, time); }
+
+float Studio::timelineRowY(int layer) const { return timeline_.rowY(layer); }
+
+void Studio::viewport(float& x, float& y, float& width, float& height) const {
+    x = viewX_, y = viewY_, width = viewW_, height = viewH_;
+}

@@ -1,0 +1,104 @@
+// The studio: one window holding the show's picture at the playhead, the
+// timeline, the curve of the moment, the inspector and the show's problems,
+// over the engine's own window and GL context. Every edit goes through the
+// editing model, so it can be undone and saves as the author's own text.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CurvesPanel.h"
+#include "InspectorPanel.h"
+#include "LiveShow.h"
+#include "ResourcesPanel.h"
+#include "StudioInput.h"
+#include "StudioState.h"
+#include "TimelinePanel.h"
+#include "edit/XEditModel.h"
+#include "show/Show.h"
+
+class XShowClock;
+
+struct StudioOptions {
+    std::string show;  // a show folder; empty: the working directory
+    int width = 1280;  // the window
+    int height = 720;
+    bool noMusic = false;
+};
+
+class Studio {
+public:
+    explicit Studio(StudioOptions options);
+    ~Studio();
+    Studio(const Studio&) = delete;
+    Studio& operator=(const Studio&) = delete;
+
+    // Opens the window and the show; false with the reason (no show there, a
+    // packed show, a script that cannot be read, no window).
+    bool open(std::string& error);
+    // One frame of the studio: its input, its panels, the picture. False
+    // once the user closed it (with nothing unsaved, or after answering).
+    bool frame();
+    // Frames until the user closes it.
+    void run();
+
+    // Saves the script; false with the reason in the status line.
+    bool save();
+    // Plays from the playhead, or holds.
+    void setPlaying(bool on);
+    bool undo();
+    bool redo();
+    // Selects what the script's line `line` belongs to (an interval, an
+    // effect or a curve), as a click on a problem does.
+    void select(int line);
+
+    XEditModel& model() { return model_; }
+    StudioState& state() { return state_; }
+    Show& show() { return show_; }
+    const std::string& scriptPath() const { return scriptPath_; }
+    // Where on the window a time and a layer's row are drawn.
+    float timelineX(float time) const;
+    float timelineRowY(int layer) const;
+    bool curveKey(int key, float& x, float& y) const { return curves_.keyAt(key, x, y); }
+    // Runs a frame and reads the whole window back, RGBA, top row first.
+    void screenshot(std::vector<uint8_t>& rgba, int& width, int& height);
+    // The rectangle of the picture in the window.
+    void viewport(float& x, float& y, float& width, float& height) const;
+
+private:
+    void shortcuts();
+    void panels();
+    void drawShow();
+    void watchScript();
+    void askings();
+    void loadModel();
+    void ensureTarget(int width, int height);
+    void releaseTarget();
+
+    StudioOptions options_;
+    Show show_;
+    XEditModel model_;
+    LiveShow live_{show_, model_};
+    StudioState state_;
+    StudioInput input_;
+    TimelinePanel timeline_;
+    CurvesPanel curves_;
+    InspectorPanel inspector_;
+    ResourcesPanel resources_;
+    std::unique_ptr<XShowClock> clock_;
+    std::string scriptPath_;
+    bool imgui_ = false;
+    bool closing_ = false;         // the user asked to close with unsaved changes
+    bool changedOutside_ = false;  // the script changed on disk under unsaved changes
+    bool done_ = false;
+    std::vector<uint8_t>* shot_ = nullptr;
+    unsigned int uiFramebuffer_ = 0;  // the interface's own target, at the window's size
+    unsigned int uiColor_ = 0;
+    int uiWidth_ = 0;
+    int uiHeight_ = 0;           // where the next frame's window goes
+    long long scriptStamp_ = 0;  // the script's modification time as last seen
+    uint32_t lastTick_ = 0;
+    uint32_t lastWatch_ = 0;
+    float viewX_ = 0, viewY_ = 0, viewW_ = 0, viewH_ = 0;
+};

@@ -1,0 +1,26 @@
+// What the studio's panels share: the playhead, the view of the timeline,
+// what is selected, and what the last action had to say.
+#pragma once
+
+#include <string>
+
+struct StudioState {
+    float playhead = 0.0f;
+    bool playing = false;
+    bool seeked = true;  // the playhead jumped: the picture is caught up anew
+    bool redraw = true;  // something shown changed: the frame is drawn again
+    float end = 0.0f;    // the show's end
+    bool loop = false;
+    float loopStart = 0.0f;
+    float loopEnd = 0.0f;
+
+    float pixelsPerSecond = 24.0f;  // the timeline's zoom
+    float scroll = 0.0f;            // the time at its left edge
+
+    int layer = -1;  // the selected interval, by written layer and place
+    int interval = -1;
+    std::string curve;   // the curve shown in the curve panel
+    std::string effect;  // the effect whose fields the inspector shows
+
+    std::string message;  // the last refusal or result, shown in the status line
+};

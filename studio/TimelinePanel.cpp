@@ -1,0 +1,328 @@
+#include "TimelinePanel.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "LiveShow.h"
+#include "StudioState.h"
+#include "edit/XEditModel.h"
+#include "quenda/MusicGrid.h"
+
+namespace {
+
+constexpr float kEdgeGrab = 5.0f;   // pixels either side of an edge that grab it
+constexpr float kSnapReach = 8.0f;  // pixels within which a mark catches a drag
+constexpr float kNewLength = 2.0f;  // seconds of an interval added by a double click
+
+const ImU32 kBar = IM_COL32(70, 110, 160, 255);
+const ImU32 kBarSelected = IM_COL32(220, 150, 60, 255);
+const ImU32 kBeat = IM_COL32(255, 255, 255, 28);
+const ImU32 kBarLine = IM_COL32(255, 255, 255, 70);
+const ImU32 kPlayhead = IM_COL32(240, 60, 60, 255);
+
+}  // namespace
+
+void TimelinePanel::collectMarks(const StudioState& state, const XEditModel& model, const MusicGrid* grid) {
+    snapping_.clear();
+    snapping_.add(state.playhead);
+    for (int l = 0; l < static_cast<int>(rows_.size()); ++l) {
+        const std::vector<XIntervalText>& intervals = rows_[static_cast<size_t>(l)];
+        for (int i = 0; i < static_cast<int>(intervals.size()); ++i) {
+            if (l == dragLayer_ && i == dragInterval_) continue;
+            snapping_.add(intervals[static_cast<size_t>(i)].start);
+            snapping_.add(intervals[static_cast<size_t>(i)].end);
+        }
+    }
+    if (grid) {
+        for (double beat : grid->beats()) snapping_.add(static_cast<float>(beat));
+    } else {
+        for (float t = 0; t <= state.end + 10; t += 0.5f) snapping_.add(t);
+    }
+}
+
+void TimelinePanel::drawRuler(StudioState& state, const MusicGrid* grid, float x0, float y0, float width) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float left = x0 + kLabelWidth;
+    const float pps = state.pixelsPerSecond;
+    const float first = state.scroll;
+    const float last = state.scroll + (width - kLabelWidth) / pps;
+    draw->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + width, y0 + kRulerHeight), IM_COL32(40, 40, 46, 255));
+    // Labels far enough apart to read.
+    const float steps[] = {0.1f, 0.5f, 1, 2, 5, 10, 30, 60};
+    float step = steps[7];
+    for (float s : steps) {
+        if (s * pps >= 50) {
+            step = s;
+            break;
+        }
+    }
+    for (float t = std::floor(first / step) * step; t <= last; t += step) {
+        const float x = left + (t - first) * pps;
+        if (x < left) continue;
+        draw->AddLine(ImVec2(x, y0 + kRulerHeight - 8), ImVec2(x, y0 + kRulerHeight), IM_COL32(200, 200, 200, 255));
+        char label[16];
+        std::snprintf(label, sizeof label, step < 1 ? "%.1f" : "%.0f", t);
+        draw->AddText(ImVec2(x + 2, y0 + 2), IM_COL32(200, 200, 200, 255), label);
+    }
+    if (!grid) return;
+    const float bottom = ImGui::GetWindowPos().y + ImGui::GetWindowHeight();
+    const std::vector<double>& bars = grid->bars();
+    for (double beat : grid->beats()) {
+        if (beat < first || beat > last) continue;
+        const float x = left + (static_cast<float>(beat) - first) * pps;
+        const bool bar = std::binary_search(bars.begin(), bars.end(), beat);
+        if (!bar && pps * 60 / static_cast<float>(std::max(grid->bpm(), 1.0)) < 6) continue;  // too dense to see
+        draw->AddLine(ImVec2(x, y0 + kRulerHeight - (bar ? 14 : 5)), ImVec2(x, bottom), bar ? kBarLine : kBeat);
+        if (bar && pps * 60 * 4 / static_cast<float>(std::max(grid->bpm(), 1.0)) > 40) {
+            char label[16];
+            std::snprintf(label, sizeof label, "%lld", static_cast<long long>(grid->barAt(beat + 1e-6)) + 1);
+            draw->AddText(ImVec2(x + 2, y0 + 12), IM_COL32(150, 190, 240, 255), label);
+        }
+    }
+}
+
+void TimelinePanel::beginDrag(StudioState& state, XEditModel& model, Drag drag, int layer, int interval, float at) {
+    drag_ = drag;
+    dragLayer_ = layer;
+    dragInterval_ = interval;
+    grabbedAt_ = at;
+    if (drag == Drag::Scrub) return;
+    const XIntervalText was = rows_[static_cast<size_t>(layer)][static_cast<size_t>(interval)];
+    startWas_ = was.start;
+    endWas_ = was.end;
+    state.layer = layer;
+    state.interval = interval;
+    state.effect = was.effect;
+    model.beginStep();
+}
+
+void TimelinePanel::dragTo(StudioState& state, XEditModel& model, LiveShow& live, float at, bool free) {
+    if (drag_ == Drag::Scrub) {
+        state.playhead = std::max(0.0f, at);
+        state.seeked = true;
+        return;
+    }
+    const float reach = free ? 0.0f : kSnapReach / state.pixelsPerSecond;
+    float start = startWas_, end = endWas_;
+    if (drag_ == Drag::Move) {
+        float offset = std::max(at - grabbedAt_, -startWas_);
+        offset = snapping_.snapSpan(startWas_, endWas_, offset, reach);
+        start = std::max(0.0f, startWas_ + offset);
+        end = start + (endWas_ - startWas_);
+    } else if (drag_ == Drag::Start) {
+        start = std::min(std::max(0.0f, snapping_.snap(at, reach)), endWas_);
+    } else {
+        end = std::max(snapping_.snap(at, reach), startWas_);
+    }
+    std::string error;
+    if (model.setIntervalTimes(dragLayer_, dragInterval_, start, end, error)) {
+        live.intervalMoved(dragLayer_, dragInterval_);
+        state.redraw = true;
+    } else {
+        state.message = error;
+    }
+}
+
+void TimelinePanel::addPopup(StudioState& state, XEditModel& model, LiveShow& live) {
+    if (!ImGui::BeginPopup("add interval")) return;
+    ImGui::TextUnformatted("Add an interval of");
+    ImGui::Separator();
+    for (const std::string& effect : effects_) {
+        if (!ImGui::Selectable(effect.c_str())) continue;
+        std::string error;
+        if (model.addInterval(addLayer_, {addAt_, addAt_ + kNewLength, effect}, error)) {
+            live.loadModel();
+            state.layer = addLayer_;
+            state.interval = static_cast<int>(model.intervals(addLayer_).size()) - 1;
+            state.effect = effect;
+            state.redraw = state.seeked = true;
+        } else {
+            state.message = error;
+        }
+    }
+    ImGui::EndPopup();
+}
+
+void TimelinePanel::menu(StudioState& state, XEditModel& model, LiveShow& live) {
+    if (!ImGui::BeginPopup("timeline menu")) return;
+    std::string error;
+    bool changed = false;
+    if (menuInterval_ >= 0) {
+        const XIntervalText it = model.intervals(menuLayer_)[static_cast<size_t>(menuInterval_)];
+        if (ImGui::MenuItem("Duplicate")) {
+            // After itself, the same length.
+            changed = model.addInterval(menuLayer_, {it.end, it.end + (it.end - it.start), it.effect}, error);
+        }
+        if (ImGui::BeginMenu("Move to layer")) {
+            for (int l = 0; l < model.layerCount(); ++l) {
+                if (l == menuLayer_) continue;
+                if (ImGui::MenuItem(("layer " + std::to_string(l)).c_str())) {
+                    changed = model.moveIntervalToLayer(menuLayer_, menuInterval_, l, error);
+                }
+            }
+            ImGui::EndMenu();
+        }
+        if (ImGui::MenuItem("Delete", "Delete")) changed = model.deleteInterval(menuLayer_, menuInterval_, error);
+        ImGui::Separator();
+    }
+    if (ImGui::MenuItem("Add a layer over all others")) changed = model.addLayer(error);
+    if (ImGui::MenuItem(("Delete layer " + std::to_string(menuLayer_) + " and its intervals").c_str())) {
+        changed = model.deleteLayer(menuLayer_, error);
+    }
+    if (changed) {
+        live.loadModel();
+        state.layer = state.interval = -1;
+        state.redraw = state.seeked = true;
+    } else if (!error.empty()) {
+        state.message = error;
+    }
+    ImGui::EndPopup();
+}
+
+void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, const MusicGrid* grid) {
+    ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    originX_ = origin.x;
+    originY_ = origin.y;
+    const ImVec2 size = ImGui::GetContentRegionAvail();
+    if (revision_ != model.script().revision()) {
+        // Read again only when the script changed: a large show's timeline
+        // costs nothing to draw again.
+        revision_ = model.script().revision();
+        rows_.clear();
+        for (int l = 0; l < model.layerCount(); ++l) rows_.push_back(model.intervals(l));
+    }
+    const int layers = static_cast<int>(rows_.size());
+    const float height = std::max(size.y, kRulerHeight + kRowHeight * static_cast<float>(layers));
+    ImGui::InvisibleButton("timeline", ImVec2(std::max(size.x, 1.0f), std::max(height, 1.0f)),
+                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+    const bool hovered = ImGui::IsItemHovered();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float left = origin.x + kLabelWidth;
+    const float pps = state.pixelsPerSecond;
+    auto timeAt = [&](float x) { return state.scroll + (x - left) / pps; };
+    auto xOf = [&](float t) { return left + (t - state.scroll) * pps; };
+
+    // Zoom about the pointer, scroll by a tenth of the view.
+    if (hovered && io.MouseWheel != 0) {
+        if (io.KeyCtrl) {
+            const float under = timeAt(io.MousePos.x);
+            state.pixelsPerSecond = std::clamp(pps * std::pow(1.25f, io.MouseWheel), 2.0f, 2000.0f);
+            state.scroll = std::max(0.0f, under - (io.MousePos.x - left) / state.pixelsPerSecond);
+        } else {
+            state.scroll = std::max(0.0f, state.scroll - io.MouseWheel * 0.1f * (size.x - kLabelWidth) / pps);
+        }
+    }
+    if (state.playing) {
+        // The view follows the playhead.
+        const float view = (size.x - kLabelWidth) / pps;
+        if (state.playhead > state.scroll + view * 0.9f || state.playhead < state.scroll) {
+            state.scroll = std::max(0.0f, state.playhead - view * 0.1f);
+        }
+    }
+
+    draw->PushClipRect(origin, ImVec2(origin.x + size.x, origin.y + height), true);
+    // Rows, bars and names.
+    int hitLayer = -1, hitInterval = -1;
+    Drag hitDrag = Drag::None;
+    const float mouseT = timeAt(io.MousePos.x);
+    for (int l = 0; l < layers; ++l) {
+        const float y = origin.y + kRulerHeight + kRowHeight * static_cast<float>(l);
+        draw->AddRectFilled(ImVec2(origin.x, y), ImVec2(origin.x + size.x, y + kRowHeight),
+                            l % 2 ? IM_COL32(34, 34, 38, 255) : IM_COL32(30, 30, 33, 255));
+        char label[24];
+        std::snprintf(label, sizeof label, "layer %d", l);
+        draw->AddText(ImVec2(origin.x + 4, y + 2), IM_COL32(180, 180, 180, 255), label);
+        const bool inRow = io.MousePos.y >= y && io.MousePos.y < y + kRowHeight && io.MousePos.x >= left;
+        if (inRow) hitLayer = l;
+        const std::vector<XIntervalText>& intervals = rows_[static_cast<size_t>(l)];
+        for (int i = 0; i < static_cast<int>(intervals.size()); ++i) {
+            const XIntervalText& it = intervals[static_cast<size_t>(i)];
+            if (xOf(it.start) > origin.x + size.x) continue;
+            const float x0 = std::max(xOf(it.start), left), x1 = xOf(it.end);
+            if (x1 < left) continue;
+            const bool selected = l == state.layer && i == state.interval;
+            draw->AddRectFilled(ImVec2(x0, y + 1), ImVec2(x1, y + kRowHeight - 1), selected ? kBarSelected : kBar, 3);
+            draw->PushClipRect(ImVec2(x0, y), ImVec2(x1, y + kRowHeight), true);
+            draw->AddText(ImVec2(x0 + 4, y + 2), IM_COL32(255, 255, 255, 255), it.effect.c_str());
+            draw->PopClipRect();
+            if (!inRow) continue;
+            if (std::fabs(io.MousePos.x - xOf(it.start)) <= kEdgeGrab) {
+                hitInterval = i, hitDrag = Drag::Start;
+            } else if (std::fabs(io.MousePos.x - xOf(it.end)) <= kEdgeGrab) {
+                hitInterval = i, hitDrag = Drag::End;
+            } else if (mouseT >= it.start && mouseT <= it.end && hitDrag == Drag::None) {
+                hitInterval = i, hitDrag = Drag::Move;
+            }
+        }
+    }
+    drawRuler(state, grid, origin.x, origin.y, size.x);
+    if (state.loop && state.loopEnd > state.loopStart) {
+        draw->AddRectFilled(ImVec2(xOf(state.loopStart), origin.y), ImVec2(xOf(state.loopEnd), origin.y + 6),
+                            IM_COL32(90, 200, 120, 200));
+    }
+    const float px = xOf(state.playhead);
+    if (px >= left) draw->AddLine(ImVec2(px, origin.y), ImVec2(px, origin.y + height), kPlayhead, 2.0f);
+    draw->PopClipRect();
+
+    if (hovered && (hitDrag == Drag::Start || hitDrag == Drag::End)) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+    // Pressing: on the ruler scrubs, on a bar drags it, elsewhere selects nothing.
+    if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && io.MousePos.x >= left) {
+        if (io.MousePos.y < origin.y + kRulerHeight) {
+            beginDrag(state, model, Drag::Scrub, -1, -1, mouseT);
+            dragTo(state, model, live, mouseT, true);
+        } else if (hitInterval >= 0) {
+            // The dragged interval's own edges are no marks.
+            dragLayer_ = hitLayer, dragInterval_ = hitInterval;
+            collectMarks(state, model, grid);
+            beginDrag(state, model, hitDrag, hitLayer, hitInterval, mouseT);
+        } else {
+            state.layer = state.interval = -1;
+        }
+    }
+    if (drag_ != Drag::None) {
+        if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+            if (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) dragTo(state, model, live, mouseT, io.KeyShift);
+        } else {
+            if (drag_ != Drag::Scrub) model.endStep();
+            drag_ = Drag::None;
+            dragLayer_ = dragInterval_ = -1;
+        }
+    }
+    if (hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && hitLayer >= 0 && hitInterval < 0) {
+        addLayer_ = hitLayer;
+        addAt_ = std::max(0.0f, mouseT);
+        effects_.clear();
+        const XScriptText& script = model.script();
+        for (int effect : script.children(script.section("Effects"), "Effect")) {
+            const int name = script.child(effect, "Name");
+            if (name >= 0) effects_.push_back(script.value(name));
+        }
+        ImGui::OpenPopup("add interval");
+    }
+    if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Right) && hitLayer >= 0) {
+        menuLayer_ = hitLayer;
+        menuInterval_ = hitInterval;
+        ImGui::OpenPopup("timeline menu");
+    } else if (ImGui::IsMouseClicked(ImGuiMouseButton_Right) && io.MousePos.x >= origin.x && io.MousePos.x < left &&
+               io.MousePos.y >= origin.y + kRulerHeight && io.MousePos.y < origin.y + height) {
+        menuLayer_ = static_cast<int>((io.MousePos.y - origin.y - kRulerHeight) / kRowHeight);
+        menuInterval_ = -1;
+        if (menuLayer_ < layers) ImGui::OpenPopup("timeline menu");
+    }
+    menu(state, model, live);
+    addPopup(state, model, live);
+    if (ImGui::IsWindowFocused() && state.interval >= 0 && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete))) {
+        std::string error;
+        if (model.deleteInterval(state.layer, state.interval, error)) {
+            live.loadModel();
+            state.layer = state.interval = -1;
+            state.redraw = state.seeked = true;
+        } else {
+            state.message = error;
+        }
+    }
+}

@@ -1,0 +1,64 @@
+// The timeline: a ruler in seconds with the music's beats and bars, one row
+// per layer with each interval as a bar named by its effect, and the
+// playhead. The ruler scrubs; a bar is moved by dragging it and resized by
+// dragging an edge, snapped to the grid, to other intervals' edges and to
+// the playhead (Shift lets it go free); a double click on an empty place
+// adds an interval of the effect chosen from a list; Delete removes the
+// selected one; a right click offers the rest (duplicate, another layer,
+// layers added and removed). The wheel scrolls, Ctrl and the wheel zoom.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Snapping.h"
+#include "StudioState.h"
+#include "edit/XEditModel.h"
+
+class LiveShow;
+class MusicGrid;
+
+class TimelinePanel {
+public:
+    static constexpr float kRulerHeight = 26.0f;
+    static constexpr float kRowHeight = 17.0f;
+    static constexpr float kLabelWidth = 90.0f;
+
+    void draw(StudioState& state, XEditModel& model, LiveShow& live, const MusicGrid* grid);
+    // Where the last frame drew a time and a layer's row, in window pixels.
+    float xOf(const StudioState& state, float time) const {
+        return originX_ + kLabelWidth + (time - state.scroll) * state.pixelsPerSecond;
+    }
+    float rowY(int layer) const { return originY_ + kRulerHeight + kRowHeight * static_cast<float>(layer); }
+
+private:
+    enum class Drag { None, Move, Start, End, Scrub };
+
+    void drawRuler(StudioState& state, const MusicGrid* grid, float x0, float y0, float width);
+    void beginDrag(StudioState& state, XEditModel& model, Drag drag, int layer, int interval, float at);
+    void dragTo(StudioState& state, XEditModel& model, LiveShow& live, float at, bool free);
+    void collectMarks(const StudioState& state, const XEditModel& model, const MusicGrid* grid);
+    void addPopup(StudioState& state, XEditModel& model, LiveShow& live);
+    // A right click: on a bar, duplicate, move to another layer, delete; on
+    // a row, add a layer or delete this one.
+    void menu(StudioState& state, XEditModel& model, LiveShow& live);
+
+    float originX_ = 0.0f;
+    float originY_ = 0.0f;
+    Drag drag_ = Drag::None;
+    int dragLayer_ = -1;
+    int dragInterval_ = -1;
+    float grabbedAt_ = 0.0f;  // the time under the pointer when the drag began
+    float startWas_ = 0.0f;
+    float endWas_ = 0.0f;
+    Snapping snapping_;
+    int menuLayer_ = -1;  // what the right click was on
+    int menuInterval_ = -1;
+    int addLayer_ = -1;  // where a double click asked for a new interval
+    float addAt_ = 0.0f;
+    std::vector<std::string> effects_;
+    // The intervals of every layer as the script held them at `revision_`.
+    std::vector<std::vector<XIntervalText>> rows_;
+    uint64_t revision_ = ~uint64_t{0};
+};

@@ -1,0 +1,221 @@
+// The studio in a window, driven by input put in the window's event queue as
+// a hand would: a drag on the timeline, a key dragged on the curve panel,
+// Ctrl+Z and Ctrl+S, and a layout compared with a committed picture.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "Files.h"
+#include "GlTest.h"
+#include "Pictures.h"
+#include "Registries.h"
+#include "Snapping.h"
+#include "Studio.h"
+#include "core/Vestara.h"
+#include "music/XMusicValues.h"
+#include "quenda/CXVgs.h"
+#include "quenda/Input.h"
+#include "quenda/Quenda.h"
+#include "quenda/Report.h"
+#include "script/VestaraTree.h"
+
+namespace {
+
+using quenda::InputEvent;
+
+TEST(Snapping, ADragLandsOnTheNearestMarkWithinReachOrWhereThePointerIs) {
+    Snapping snapping;
+    for (float mark : {1.0f, 2.0f, 2.5f}) snapping.add(mark);
+    EXPECT_EQ(snapping.snap(2.2f, 0.25f), 2.0f);
+    EXPECT_EQ(snapping.snap(2.3f, 0.25f), 2.5f);
+    EXPECT_EQ(snapping.snap(1.6f, 0.25f), 1.6f);  // nothing within reach
+    EXPECT_EQ(snapping.snap(2.2f, 0.0f), 2.2f);   // snapping off
+    // A span 0..3 moved by 1.9: its end lands nearer a mark (5.0 - 4.9) than
+    // its start (2.0 - 1.9)... both 0.1 away: the start wins a tie.
+    snapping.add(5.0f);
+    EXPECT_FLOAT_EQ(snapping.snapSpan(0, 3, 1.9f, 0.25f), 2.0f);
+    EXPECT_FLOAT_EQ(snapping.snapSpan(0, 3, 1.95f, 0.25f), 2.0f);
+    EXPECT_FLOAT_EQ(snapping.snapSpan(10, 13, -8.08f, 0.25f), -8.0f);  // start 1.92 to 2.0
+    EXPECT_FLOAT_EQ(snapping.snapSpan(10, 11, 3.3f, 0.25f), 3.3f);
+}
+
+class StudioTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        quenda::setReportListener([](const quenda::Report&) { return true; });
+        std::filesystem::copy(VESTARA_SOURCE_DIR "/shows/sample", dir.path(), std::filesystem::copy_options::recursive);
+        studio = std::make_unique<Studio>(StudioOptions{dir.path(), 1280, 720, true});
+        std::string error;
+        ASSERT_TRUE(studio->open(error)) << error;
+        frames(3);
+    }
+    void TearDown() override {
+        studio.reset();
+        quenda::setReportListener(nullptr);
+        EngineTest::TearDown();
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) studio->frame();
+    }
+    void push(InputEvent::Kind kind, float x = 0, float y = 0, int scancode = 0) {
+        InputEvent event;
+        event.kind = kind;
+        event.x = x;
+        event.y = y;
+        event.scancode = scancode;
+        ASSERT_TRUE(quenda::seams::pushInput(event));
+        frames(1);
+    }
+    void drag(float x0, float y0, float x1, float y1) {
+        push(InputEvent::Kind::MouseMove, x0, y0);
+        push(InputEvent::Kind::MouseDown, x0, y0);
+        push(InputEvent::Kind::MouseMove, (x0 + x1) / 2, (y0 + y1) / 2);
+        push(InputEvent::Kind::MouseMove, x1, y1);
+        push(InputEvent::Kind::MouseUp, x1, y1);
+    }
+    void keys(std::initializer_list<int> held, int key) {
+        for (int k : held) push(InputEvent::Kind::KeyDown, 0, 0, k);
+        push(InputEvent::Kind::KeyDown, 0, 0, key);
+        push(InputEvent::Kind::KeyUp, 0, 0, key);
+        for (int k : held) push(InputEvent::Kind::KeyUp, 0, 0, k);
+    }
+    std::vector<uint8_t> picture() {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(studio->show().player().getQuenda()->Vgs()->ReadFrame(rgba, w, h));
+        return rgba;
+    }
+    static double difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        if (a.size() != b.size() || a.empty()) return 1e9;
+        double sum = 0;
+        for (size_t i = 0; i < a.size(); ++i) sum += std::abs(a[i] - b[i]);
+        return sum / static_cast<double>(a.size());
+    }
+    int layerOf(const std::string& effect) {
+        for (int l = 0; l < studio->model().layerCount(); ++l) {
+            for (const XIntervalText& it : studio->model().intervals(l)) {
+                if (it.effect == effect) return l;
+            }
+        }
+        return -1;
+    }
+
+    TempDir dir;
+    std::unique_ptr<Studio> studio;
+};
+
+TEST_F(StudioTest, ADragMovesAnIntervalToTheNextBeatAndTheSavedScriptSaysSo) {
+    const int layer = layerOf("spinningTorus");
+    ASSERT_GE(layer, 0);
+    // Scrolled so that the layer's row is in view.
+    const float y = studio->timelineRowY(layer) + 10;
+    ASSERT_LT(y, 720 - 40) << "the torus's row is out of view";
+    const MusicGrid& grid = studio->show().player().getVestaraTree()->getMusic().grid();
+    float beat = 0;
+    for (double b : grid.beats()) {
+        if (b > 1.0) {
+            beat = static_cast<float>(b);
+            break;
+        }
+    }
+    ASSERT_GT(beat, 1.0f);
+    // The pointer lets go a little past the beat; the start snaps back onto it.
+    const float x = studio->timelineX(4);
+    drag(x, y, studio->timelineX(4 + beat + 0.08f), y);
+    const XIntervalText moved = studio->model().intervals(layer)[0];
+    EXPECT_FLOAT_EQ(moved.start, beat);
+    EXPECT_FLOAT_EQ(moved.end, beat + 16);
+
+    // Shift lets it go where the pointer puts it.
+    const float shiftedFrom = studio->timelineX(moved.start + 4);
+    push(InputEvent::Kind::KeyDown, 0, 0, quenda::kKeyLeftShift);
+    drag(shiftedFrom, y, shiftedFrom + 7, y);
+    push(InputEvent::Kind::KeyUp, 0, 0, quenda::kKeyLeftShift);
+    EXPECT_NEAR(studio->model().intervals(layer)[0].start, beat + 7 / studio->state().pixelsPerSecond, 0.01f);
+
+    keys({quenda::kKeyLeftCtrl}, quenda::kKeyZ);  // the free move undone
+    keys({quenda::kKeyLeftCtrl}, quenda::kKeyS);
+    const std::string saved = readFile(studio->scriptPath());
+    const std::string expected = "<Interval><Start>" + XEditModel::number(beat) + "</Start><End>" +
+                                 XEditModel::number(beat + 16) + "</End><Effect>spinningTorus</Effect>";
+    EXPECT_NE(saved.find(expected), std::string::npos) << expected;
+    EXPECT_EQ(readFile(studio->scriptPath() + "~"), readFile(VESTARA_SOURCE_DIR "/shows/sample/script/demo.zrk"));
+    EXPECT_FALSE(studio->model().modified());
+}
+
+TEST_F(StudioTest, AKeyDraggedOnTheCurveChangesThePictureAndUndoBringsItBack) {
+    studio->state().curve = "ease";
+    studio->state().playhead = 10;  // the flight's camera eases its view here
+    studio->state().seeked = true;
+    frames(2);
+    const std::vector<uint8_t> before = picture();
+    float kx = 0, ky = 0;
+    ASSERT_TRUE(studio->curveKey(1, kx, ky));
+    drag(kx, ky, kx, ky + 60);
+    ASSERT_EQ(studio->model().keys("ease").size(), 2u);
+    EXPECT_LT(studio->model().keys("ease")[1].y, 0.8f);
+    frames(1);
+    const std::vector<uint8_t> bent = picture();
+    EXPECT_GT(difference(before, bent), 1.0);
+
+    keys({quenda::kKeyLeftCtrl}, quenda::kKeyZ);
+    frames(1);
+    EXPECT_LT(difference(before, picture()), 0.5);
+    EXPECT_FALSE(studio->model().modified());
+}
+
+TEST_F(StudioTest, AProblemLeadsToTheElementItIsAbout) {
+    // A misspelt field in an effect's modifier: check's warning names its line.
+    const std::string path = studio->scriptPath();
+    std::string text = readFile(path);
+    text = replaced(text, "<ValueStart>75</ValueStart>", "<ValueStrat>75</ValueStrat>");
+    std::string error;
+    ASSERT_TRUE(studio->model().open(text, error)) << error;
+    ASSERT_TRUE(studio->show().loadText(text));
+    const XProblem* problem = studio->show().problems().first();
+    ASSERT_NE(problem, nullptr);
+    EXPECT_NE(problem->text.find("ValueStrat"), std::string::npos) << problem->describe();
+    studio->select(problem->line);
+    EXPECT_EQ(studio->state().effect, "flight");
+
+    const int layer = layerOf("titleOut");
+    const size_t at = text.find("<Effect>titleOut</Effect></Interval>");
+    ASSERT_NE(at, std::string::npos);
+    studio->select(1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')));
+    EXPECT_EQ(studio->state().layer, layer);
+    EXPECT_EQ(studio->state().interval, 1);
+}
+
+// The picture of the documentation: the torus's interval selected, the
+// camera's curve shown, the playhead at 10 s. tools/docs-images draws it
+// again (VESTARA_WRITE_PICTURES set) when the layout changes on purpose.
+TEST_F(StudioTest, TheLayoutIsTheOneInThePicture) {
+    const int layer = layerOf("spinningTorus");
+    ASSERT_GE(layer, 0);
+    studio->state().layer = layer;
+    studio->state().interval = 0;
+    studio->state().effect = "spinningTorus";
+    studio->state().curve = "ease";
+    studio->state().playhead = 10;
+    studio->state().seeked = true;
+    frames(3);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    studio->screenshot(rgba, w, h);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(w) * h * 4);
+    const char* write = std::getenv("VESTARA_WRITE_PICTURES");
+    const std::string committed = std::string(VESTARA_SOURCE_DIR) + "/docs/img/studio.png";
+    const std::string drawn = write && *write ? committed : dir.file("studio.png");
+    writePng(drawn, w, h, [&](int x, int y) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        return Rgb{p[0], p[1], p[2]};
+    });
+    expectSamePicture(committed, drawn, "the studio's layout");
+}
+
+}  // namespace
