@@ -7,11 +7,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "Files.h"
 #include "Sanitizers.h"
+
+namespace {
+// What the leak checker says when its own thread faults.
+const char* const kLeakCheckerFault = "LeakSanitizer has encountered a fatal error";
+}  // namespace
 
 std::string programPath(const std::string& name) { return std::string(VESTARA_BIN_DIR) + "/" + name; }
 
@@ -104,6 +110,13 @@ std::string RunningProgram::errorsSoFar() const { return readFile(outputDir_->fi
 
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
                          const std::map<std::string, std::string>& env, int timeoutSeconds, uint64_t memoryLimit) {
-    RunningProgram running(program, args, cwd, env, memoryLimit);
-    return running.wait(timeoutSeconds);
+    // The leak checker's own thread sometimes faults while it stops the
+    // program's threads at exit; that says nothing of the program, which
+    // is then run once more. A leak it finds is reported as ever.
+    for (int attempt = 0;; ++attempt) {
+        RunningProgram running(program, args, cwd, env, memoryLimit);
+        ProcessResult result = running.wait(timeoutSeconds);
+        if (attempt > 0 || result.err.find(kLeakCheckerFault) == std::string::npos) return result;
+        std::fprintf(stderr, "%s: the leak checker faulted; run again\n", program.c_str());
+    }
 }

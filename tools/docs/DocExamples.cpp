@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -122,22 +123,46 @@ void writeExampleShow(const DocExample& example, const std::string& folder, cons
     }
 }
 
-int runQuietly(const std::vector<std::string>& args) {
+namespace {
+
+// What the leak checker says when its own thread faults while it stops the
+// program's threads at exit: a fault of the checker, not of the program.
+const char* const kLeakCheckerFault = "LeakSanitizer has encountered a fatal error";
+
+int runOnce(const std::vector<std::string>& args, const std::string& errors) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     // What this process has yet to write must not be written by the child too.
     std::fflush(stdout);
+    std::fflush(stderr);
     const pid_t pid = fork();
     if (pid == 0) {
         // The frame tool names each file it writes; only its complaints matter.
-        if (!freopen("/dev/null", "w", stdout)) _exit(127);
+        if (!freopen("/dev/null", "w", stdout) || !freopen(errors.c_str(), "w", stderr)) _exit(127);
         execv(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+int runQuietly(const std::vector<std::string>& args) {
+    const fs::path errors = fs::temp_directory_path() / ("vestara-run-" + std::to_string(getpid()) + ".err");
+    for (int attempt = 0;; ++attempt) {
+        const int status = runOnce(args, errors.string());
+        std::ifstream in(errors);
+        const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::fputs(said.c_str(), stderr);
+        if (status == 0 || attempt > 0 || said.find(kLeakCheckerFault) == std::string::npos) {
+            fs::remove(errors);
+            return status;
+        }
+        std::fprintf(stderr, "%s: the leak checker faulted; run again\n", args[0].c_str());
+    }
 }
 
 bool drawExample(const DocExample& example, const std::string& frameTool, const std::string& sampleShow,
