@@ -32,6 +32,11 @@ bool ShaderCheck::openContext() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, before ? kept.c_str() : nullptr);
         if (!started) return false;
     }
+    // Held for the rest of the process, as the device holds it: closing the
+    // check's window must not unload the GL driver, which another check or
+    // window would load again.
+    static const bool glLibraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)glLibraryHeld;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
