@@ -139,6 +139,10 @@ TEST(CXXfs, AnArchiveThatDoesNotOpenSaysWhatIsWrongWithIt) {
         {"baddir.pk3", badDirectory, "the archive is damaged: its directory cannot be read"},
         {"claims.pk3", readFile(dir.file("claims.zip")), "the archive is damaged: its directory cannot be read"},
         {"long.pk3", readFile(dir.file("long.zip")), "the archive is damaged: its directory cannot be read"},
+        // Not begun as a zip and its end record cut short: still a broken
+        // zip, never handed to the reader of other archives.
+        {"stub.pk3", "stub" + zip.bytes.substr(zip.bytes.find("PK\x05\x06"), 12),
+         "the archive is damaged: its directory cannot be read"},
     };
     for (const auto& c : cases) {
         dir.write(c.name, c.bytes);

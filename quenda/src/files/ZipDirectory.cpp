@@ -113,6 +113,20 @@ bool walkedBefore(const std::vector<std::string>& a, const std::vector<std::stri
     return false;
 }
 
+// True when the end record's signature is anywhere in the file's last
+// 64 KB and a little more, whatever follows it. Such a file is a broken zip,
+// never another kind of archive: the general reader would take it for a zip
+// and trust its records.
+bool endSignatureNear(int fd, uint64_t fileSize) {
+    const uint64_t tailSize = std::min<uint64_t>(fileSize, kEndSize + 0xFFFF + 4096);
+    std::vector<uint8_t> tail(static_cast<size_t>(tailSize));
+    if (tailSize < 4 || !readFully(fd, tail.data(), tail.size(), fileSize - tailSize)) return false;
+    for (size_t i = 0; i + 4 <= tail.size(); ++i) {
+        if (le32(tail.data() + i) == kEnd) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 uint32_t zipCrc(const uint8_t* data, size_t size) {
@@ -147,7 +161,10 @@ ZipDirectory::State ZipDirectory::read(int fd, uint64_t fileSize) {
             break;
         }
     }
-    if (end < 0) return startsAsZip ? State::Truncated : State::NotZip;
+    if (end < 0) {
+        if (startsAsZip) return State::Truncated;
+        return endSignatureNear(fd, fileSize) ? State::Damaged : State::NotZip;
+    }
     const uint8_t* e = tail.data() + end;
     const uint64_t endAt = fileSize - tailSize + static_cast<uint64_t>(end);
     uint64_t count = le16(e + 10);
