@@ -298,25 +298,6 @@ Mesh starShell(int count, double inner, double outer) {
     return m;
 }
 
-double terrainHeight(double x, double z) {
-    // A valley along Z between two ridges, rippled.
-    const double side = std::fabs(x) / 220.0;
-    const double ridge = 90 * std::pow(std::min(side, 2.2), 2.0) / 4.8;
-    const double ripple = 9 * std::sin(x * 0.031 + 1.3) * std::sin(z * 0.027) + 5 * std::sin(z * 0.071 + x * 0.052);
-    return ridge + ripple * (0.35 + side) - 20;
-}
-
-Mesh terrain(int cells, double size) {
-    return sheet(cells, cells, [&](double s, double t) {
-        const double x = (s - 0.5) * size, z = (t - 0.5) * size;
-        const double h = terrainHeight(x, z), e = 1.0;
-        const double gx = (terrainHeight(x + e, z) - terrainHeight(x - e, z)) / (2 * e);
-        const double gz = (terrainHeight(x, z + e) - terrainHeight(x, z - e)) / (2 * e);
-        const double n = std::sqrt(gx * gx + 1 + gz * gz);
-        return Mesh::Corner{x, h, z, s * 6, t * 6, -gx / n, 1 / n, -gz / n};
-    });
-}
-
 std::string material(const std::string& name, const std::string& texture) {
     return "newmtl " + name + "\nKd 1 1 1\n" + (texture.empty() ? "" : "map_Kd " + texture + "\n");
 }
@@ -392,13 +373,6 @@ int main(int argc, char** argv) {
         const Colour hue = mix(kCyan, kRose, 0.5 + 0.5 * std::sin(u * 2 * kPi));
         return Pixel{added(scaled(hue, core), scaled(Colour{1, 1, 1}, std::pow(core, 8) * 0.6))};
     });
-    // The land: dark violet, lines of equal height in rose.
-    ok &= writePng(out + "land.png", 256, 256, [](double u, double v) {
-        const double wave = std::sin(u * 2 * kPi * 3 + std::sin(v * 2 * kPi * 2) * 1.5) +
-                            std::sin(v * 2 * kPi * 4 + std::sin(u * 2 * kPi) * 1.2);
-        const double line = std::exp(-std::pow(std::fmod(wave * 1.2 + 10, 1.0) - 0.5, 2) * 60);
-        return Pixel{added(mix(kNight, kViolet, 0.5 + 0.25 * wave), scaled(kRose, line * 0.8))};
-    });
     ok &= writePng(out + "white.png", 4, 4, [](double, double) { return Pixel{{1, 1, 1}}; });
     // Flat shades of warm white, added over the frame for flashes: a flash
     // steps down through them.
@@ -448,8 +422,6 @@ int main(int argc, char** argv) {
                                       }).obj("knot.mtl", "Knot"));
     ok &= writeText(out + "stars.mtl", material("Star", "white.png"));
     ok &= writeText(out + "stars.obj", starShell(600, 180, 520).obj("stars.mtl", "Star"));
-    ok &= writeText(out + "land.mtl", material("Land", "land.png"));
-    ok &= writeText(out + "land.obj", terrain(40, 1400).obj("land.mtl", "Land"));
 
     // Camera paths.
     ok &= writeText(out + "drift.p3d", path("dawn: a slow drift towards the horizon",
@@ -470,9 +442,6 @@ int main(int argc, char** argv) {
                                              false));
     ok &=
         writeText(out + "orbit.p3d", path("cuts: round the centre, a new view each bar", circle(8, 95, 20, 35), true));
-    ok &= writeText(out + "glide.p3d",
-                    path("breakdown: low along the valley",
-                         {{0, 20, -650}, {20, 14, -400}, {-20, 22, -150}, {15, 16, 100}, {0, 30, 350}}, false));
     ok &= writeText(out + "rise.p3d", path("ending: up and away from the knot",
                                            {{0, 10, -70}, {30, 30, -110}, {40, 70, -170}, {0, 120, -260}}, false));
     return ok ? 0 : 1;
