@@ -22,6 +22,7 @@ public:
     void keysChanged(const std::string& curve);
     // Loads the model's text; false (the show as it was) when it does not load.
     bool loadModel();
+    const Show& show() const { return show_; }
 
 private:
     Show& show_;

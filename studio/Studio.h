@@ -18,6 +18,7 @@
 #include "edit/XEditModel.h"
 #include "show/Show.h"
 
+class MusicWaveform;
 class XShowClock;
 
 struct StudioOptions {
@@ -63,6 +64,11 @@ public:
     bool curveKey(int key, float& x, float& y) const { return curves_.keyAt(key, x, y); }
     // Runs a frame and reads the whole window back, RGBA, top row first.
     void screenshot(std::vector<uint8_t>& rgba, int& width, int& height);
+    // The questions the studio asks in its window, and where the last frame
+    // drew the button of an answer (its label); false when it drew none.
+    bool askingToClose() const { return closing_; }
+    bool askingWhichToKeep() const { return changedOutside_; }
+    bool answerAt(const char* answer, float& x, float& y) const;
     // The rectangle of the picture in the window.
     void viewport(float& x, float& y, float& width, float& height) const;
 
@@ -72,7 +78,11 @@ private:
     void drawShow();
     void watchScript();
     void askings();
+    // A button of the question on screen; true when it was pressed.
+    bool answer(const char* label);
     void loadModel();
+    // The show's end and the music's, after a load.
+    void measure();
     void ensureTarget(int width, int height);
     void releaseTarget();
 
@@ -87,11 +97,20 @@ private:
     InspectorPanel inspector_;
     ResourcesPanel resources_;
     std::unique_ptr<XShowClock> clock_;
+    // The music's waveform as the audio module found it, kept across the
+    // loads an edit makes as long as the music's file stays the same.
+    std::unique_ptr<MusicWaveform> waveform_;
+    std::string waveformOf_;
     std::string scriptPath_;
     bool imgui_ = false;
     bool closing_ = false;         // the user asked to close with unsaved changes
     bool changedOutside_ = false;  // the script changed on disk under unsaved changes
     bool done_ = false;
+    struct Answer {
+        const char* label = nullptr;
+        float x = 0, y = 0;
+    };
+    Answer answers_[3];  // the buttons of the question on screen
     std::vector<uint8_t>* shot_ = nullptr;
     unsigned int uiFramebuffer_ = 0;  // the interface's own target, at the window's size
     unsigned int uiColor_ = 0;
