@@ -25,6 +25,7 @@
 #include "quenda/Ticks.h"
 #include "resources/XSoundTrackResource.h"
 #include "script/VestaraTree.h"
+#include "values/XKeyCurve.h"
 
 namespace {
 
@@ -294,7 +295,7 @@ void Studio::select(int line) {
             state_.layer = state_.interval = -1;
             state_.effect = script.value(named);
             return;
-        } else if (span.name == "XCosinus" && named >= 0) {
+        } else if (XKeyCurve::isKind(span.name) && named >= 0) {
             state_.curve = script.value(named);
             return;
         }

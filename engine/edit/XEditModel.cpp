@@ -8,6 +8,7 @@
 
 #include "script/XFileReplace.h"
 #include "script/XUtil.h"
+#include "values/XKeyCurve.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ int XEditModel::findPoints(const std::string& curve, std::string& error) const {
         error = "there is no curve \"" + curve + "\"";
         return -1;
     }
-    if (script_.span(element).name != "XCosinus") {
+    if (!XKeyCurve::isKind(script_.span(element).name)) {
         error = "the curve \"" + curve + "\" is an " + script_.span(element).name + ", which has no keys";
         return -1;
     }
@@ -429,6 +430,32 @@ bool XEditModel::deleteKey(const std::string& curve, int key, std::string& error
             return false;
         }
         return removeElement(elements[static_cast<size_t>(key)], error);
+    });
+}
+
+std::string XEditModel::curveKind(const std::string& curve) const {
+    const int element = script_.item("Curves", curve);
+    return element < 0 ? std::string() : script_.span(element).name;
+}
+
+bool XEditModel::setCurveKind(const std::string& curve, const std::string& kind, std::string& error) {
+    if (!XKeyCurve::isKind(kind)) {
+        error = "<" + kind + "> is no kind of curve through keys";
+        return false;
+    }
+    return run([&] {
+        if (findPoints(curve, error) < 0) return false;
+        const int element = script_.item("Curves", curve);
+        const XmlSpan& span = script_.span(element);
+        if (span.name == kind) return true;
+        // The element whole, both its tags renamed: the text between them
+        // stays as the author wrote it.
+        const std::string& text = script_.text();
+        const size_t close = span.contentEnd + 2;  // past "</"
+        std::string renamed = text.substr(span.start, span.end - span.start);
+        renamed.replace(close - span.start, span.name.size(), kind);
+        renamed.replace(1, span.name.size(), kind);
+        return replace(span.start, span.end - span.start, renamed, error);
     });
 }
 

@@ -59,7 +59,14 @@ public:
     bool setField(const std::string& section, const std::string& item, const std::string& path,
                   const std::string& value, std::string& error);
 
-    // The keys of an XCosinus curve.
+    // The kind of a curve: its element's name ("XCosinus"); empty when there
+    // is no such curve.
+    std::string curveKind(const std::string& curve) const;
+    // Makes a keyed curve one of another keyed kind (XKeyCurve::kinds()), its
+    // keys kept: the way from key to key takes the new kind's shape.
+    bool setCurveKind(const std::string& curve, const std::string& kind, std::string& error);
+
+    // The keys of a keyed curve (XCosinus, XLinear, XStep).
     bool setKey(const std::string& curve, int key, XCurveKey value, std::string& error);
     bool addKey(const std::string& curve, XCurveKey value, std::string& error);
     bool deleteKey(const std::string& curve, int key, std::string& error);

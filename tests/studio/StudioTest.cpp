@@ -268,6 +268,29 @@ TEST_F(StudioTest, AKeyDraggedOnTheCurveChangesThePictureAndUndoBringsItBack) {
     EXPECT_FALSE(studio->model().modified());
 }
 
+TEST_F(StudioTest, ACurvesKindIsChosenFromTheListAndUndoneAsOneStep) {
+    studio->state().curve = "ease";
+    studio->state().playhead = 10;  // a quarter into the flight, whose view the curve eases
+    studio->state().seeked = true;
+    frames(2);
+    const std::vector<uint8_t> before = picture();
+    float x = 0, y = 0;
+    ASSERT_TRUE(studio->curveKindChoice(-1, x, y));
+    click(x, y);
+    frames(1);
+    ASSERT_TRUE(studio->curveKindChoice(2, x, y)) << "the list is open";
+    click(x, y);
+    EXPECT_EQ(studio->model().curveKind("ease"), "XStep");
+    frames(1);
+    EXPECT_GT(difference(before, picture()), 1.0);
+
+    keys({quenda::kKeyLeftCtrl}, quenda::kKeyZ);
+    frames(1);
+    EXPECT_EQ(studio->model().curveKind("ease"), "XCosinus");
+    EXPECT_LT(difference(before, picture()), 0.5);
+    EXPECT_FALSE(studio->model().modified());
+}
+
 TEST_F(StudioTest, AProblemLeadsToTheElementItIsAbout) {
     // A misspelt field in an effect's modifier: check's warning names its line.
     const std::string path = studio->scriptPath();

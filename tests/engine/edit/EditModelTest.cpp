@@ -125,6 +125,11 @@ TEST(EditModel, EachOperationChangesItsElementAloneAndUndoesToTheSameBytes) {
          "      <Point>1, 1</Point>", "      <Point>0.5,2</Point>\n      <Point>1, 1</Point>"},
         {"a key deleted", [](XEditModel& m, std::string& e) { return m.deleteKey("ease", 0, e); },
          "      <Point>0,0</Point>\n", ""},
+        {"a curve's kind", [](XEditModel& m, std::string& e) { return m.setCurveKind("ease", "XStep", e); },
+         "<XCosinus><Name>ease</Name>\n    <Points>\n      <Point>0,0</Point>\n      <Point>1, 1</Point>  <!-- the "
+         "end -->\n    </Points>\n  </XCosinus>",
+         "<XStep><Name>ease</Name>\n    <Points>\n      <Point>0,0</Point>\n      <Point>1, 1</Point>  <!-- the "
+         "end -->\n    </Points>\n  </XStep>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,6 +208,10 @@ TEST(EditModel, AnEditThatCannotBeMadeSaysWhyAndChangesNothing) {
              return m.addKey("steep", {0, 5}, e);
          },
          "there is no curve \"steep\""},
+        {[](XEditModel& m, std::string& e) { return m.setCurveKind("flat", "XLinear", e); },
+         "the curve \"flat\" is an XWave, which has no keys"},
+        {[](XEditModel& m, std::string& e) { return m.setCurveKind("ease", "XWave", e); },
+         "<XWave> is no kind of curve through keys"},
         {[](XEditModel& m, std::string& e) { return m.renameResource("torus", "lamp", e); },
          "the name \"lamp\" is taken by another resource"},
         {[](XEditModel& m, std::string& e) { return m.renameResource("torus", " ", e); }, "a resource needs a name"},
