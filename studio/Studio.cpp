@@ -99,6 +99,7 @@ bool Studio::open(std::string& error) {
     clock_ = std::make_unique<XShowClock>(options_.noMusic ? nullptr : show_.music(), state_.end);
     clock_->start();
     clock_->pause();
+    live_.onLoad([this] { clock_->detach(); }, [this](bool loaded) { afterLoad(loaded); });
     lastTick_ = GetTickCount();
     return true;
 }
@@ -116,13 +117,13 @@ void Studio::setPlaying(bool on) {
     }
 }
 
-void Studio::loadModel() {
-    const float end = state_.end;
-    clock_->detach();
-    if (!live_.loadModel()) state_.message = "the script as edited does not load: " + show_.headline();
+void Studio::loadModel() { live_.loadModel(); }
+
+void Studio::afterLoad(bool loaded) {
+    if (!loaded) state_.message = "the script as edited does not load: " + show_.headline();
     measure();
+    // The load made the music anew.
     clock_->attach(options_.noMusic ? nullptr : show_.music(), state_.end);
-    if (end != state_.end) state_.redraw = true;
     state_.seeked = state_.redraw = true;
 }
 

@@ -82,6 +82,8 @@ private:
     // A button of the question on screen; true when it was pressed.
     bool answer(const char* label);
     void loadModel();
+    // After every load of the edited text, from any panel.
+    void afterLoad(bool loaded);
     // The show's end and the music's, after a load.
     void measure();
     void ensureTarget(int width, int height);

@@ -226,6 +226,22 @@ void TimelinePanel::menu(StudioState& state, XEditModel& model, LiveShow& live) 
         ImGui::Separator();
     }
     if (ImGui::MenuItem("Add a layer over all others")) changed = model.addLayer(error);
+    // Up the rows is earlier in the drawing: under the layers below it.
+    int swapped = -1;
+    if (ImGui::MenuItem("Move the layer up (drawn earlier)", nullptr, false, menuLayer_ > 0)) swapped = menuLayer_ - 1;
+    if (ImGui::MenuItem("Move the layer down (drawn later)", nullptr, false, menuLayer_ + 1 < model.layerCount())) {
+        swapped = menuLayer_ + 1;
+    }
+    if (swapped >= 0 && model.swapLayers(menuLayer_, swapped, error)) {
+        live.loadModel();
+        // The selection goes with its interval.
+        if (state.layer == menuLayer_ || state.layer == swapped) {
+            state.layer = state.layer == menuLayer_ ? swapped : menuLayer_;
+        }
+        state.redraw = state.seeked = true;
+        ImGui::EndPopup();
+        return;
+    }
     if (ImGui::MenuItem(("Delete layer " + std::to_string(menuLayer_) + " and its intervals").c_str())) {
         changed = model.deleteLayer(menuLayer_, error);
     }

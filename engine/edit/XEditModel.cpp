@@ -363,6 +363,34 @@ bool XEditModel::deleteLayer(int layer, std::string& error) {
     });
 }
 
+bool XEditModel::swapLayers(int layer, int other, std::string& error) {
+    if (layer == other) return findLayer(layer, error) >= 0;
+    return run([&] {
+        const int a = findLayer(std::min(layer, other), error);
+        const int b = a < 0 ? -1 : findLayer(std::max(layer, other), error);
+        if (b < 0) return false;
+        // Each layer's text with the other's Order in it, where it has one.
+        const std::string& text = script_.text();
+        auto body = [&](int element, int orderOf) {
+            const XmlSpan& span = script_.span(element);
+            std::string out = text.substr(span.start, span.end - span.start);
+            const int order = script_.child(element, "Order");
+            const int keep = script_.child(orderOf, "Order");
+            if (order < 0 || keep < 0 || script_.span(order).empty || script_.span(keep).empty) return out;
+            const XmlSpan& from = script_.span(order);
+            const XmlSpan& to = script_.span(keep);
+            out.replace(from.contentStart - span.start, from.contentEnd - from.contentStart,
+                        text.substr(to.contentStart, to.contentEnd - to.contentStart));
+            return out;
+        };
+        const std::string first = body(b, a), second = body(a, b);
+        const XmlSpan spanA = script_.span(a), spanB = script_.span(b);
+        // The later one first, so that the earlier one stays where it was.
+        return replace(spanB.start, spanB.end - spanB.start, second, error) &&
+               replace(spanA.start, spanA.end - spanA.start, first, error);
+    });
+}
+
 bool XEditModel::setField(const std::string& section, const std::string& item, const std::string& path,
                           const std::string& value, std::string& error) {
     return run([&] {

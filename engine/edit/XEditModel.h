@@ -50,6 +50,10 @@ public:
     // Layers: a new one drawn over all others, a gone one with its intervals.
     bool addLayer(std::string& error);
     bool deleteLayer(int layer, std::string& error);
+    // Two layers change places: each takes the other's intervals and all
+    // else it holds, and keeps its own Order, so the written order and the
+    // drawing order change together.
+    bool swapLayers(int layer, int other, std::string& error);
 
     // A field of the item named `item` in `section` ("Resources", "Effects",
     // "Constants", "Curves"). `path` goes down from the item through child
