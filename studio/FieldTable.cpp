@@ -100,20 +100,20 @@ int FieldTable::lineOf(const XScriptText& script, int element) {
     return countedLine_;
 }
 
-bool FieldTable::choose(const char* id, const std::string& value, const std::vector<std::string>& names,
-                        std::string& chosen) {
+bool FieldTable::choose(const XScriptText& script, const char* section, const std::string& value, std::string& chosen) {
     bool picked = false;
     ImGui::SetNextItemWidth(-FLT_MIN);
-    if (ImGui::BeginCombo(id, value.c_str(), ImGuiComboFlags_HeightLarge)) {
-        for (const std::string& name : names) {
-            if (ImGui::Selectable(name.c_str(), name == value)) {
-                chosen = name;
-                picked = true;
-            }
+    if (!ImGui::BeginCombo("##value", value.c_str(), ImGuiComboFlags_HeightLarge)) return false;
+    // Read while the list is open only: a closed list costs nothing.
+    const std::vector<std::string> all = names(script, section);
+    for (const std::string& name : all) {
+        if (ImGui::Selectable(name.c_str(), name == value)) {
+            chosen = name;
+            picked = true;
         }
-        if (names.empty()) ImGui::TextDisabled("nothing to choose");
-        ImGui::EndCombo();
     }
+    if (all.empty()) ImGui::TextDisabled("nothing to choose");
+    ImGui::EndCombo();
     return picked;
 }
 
@@ -146,10 +146,10 @@ void FieldTable::draw(const std::string& section, const std::string& item, Studi
         bool changed = false;
         switch (kindOf(spans[i].name)) {
             case Kind::Resource:
-                changed = choose("##value", value, names(script, "Resources"), chosen);
+                changed = choose(script, "Resources", value, chosen);
                 break;
             case Kind::Curve:
-                changed = choose("##value", value, names(script, "Curves"), chosen);
+                changed = choose(script, "Curves", value, chosen);
                 break;
             case Kind::File:
                 ImGui::SetNextItemWidth(-FLT_MIN);

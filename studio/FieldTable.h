@@ -26,8 +26,9 @@ public:
     static Kind kindOf(const std::string& field);
 
 private:
-    // A choice among `names`; true with `chosen` set when one was picked.
-    bool choose(const char* id, const std::string& value, const std::vector<std::string>& names, std::string& chosen);
+    // A choice among the names of a section's items; true with `chosen` set
+    // when one was picked.
+    static bool choose(const XScriptText& script, const char* section, const std::string& value, std::string& chosen);
     // The names of a section's items, as they stand now.
     static std::vector<std::string> names(const XScriptText& script, const char* section);
     // The show folder's files, relative to it, written with `separator`.
