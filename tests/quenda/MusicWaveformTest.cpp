@@ -2,8 +2,6 @@
 // loud, silent around it, found once per channel.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "Audio.h"
 #include "quenda/CXAudio.h"
 #include "quenda/CXMem.h"
@@ -11,27 +9,7 @@
 
 namespace {
 
-struct Heap : CXMem {
-    Heap() { InitHeap(64u << 20, 0); }
-};
-
-class MusicWaveformTest : public ::testing::Test {
-protected:
-    XCHANNEL load(const std::string& bytes, bool module = false) {
-        XCHANNEL channel = 0;
-        if (module) {
-            channel = audio.MusicLoad(bytes.data(), static_cast<uint32_t>(bytes.size()), XAUDIO_LOOP);
-        } else {
-            void* block = mem.GetMem(bytes.size());
-            std::memcpy(block, bytes.data(), bytes.size());
-            channel = audio.StreamCreate(block, bytes.size(), 0);
-        }
-        EXPECT_NE(channel, 0u) << audio.ErrorText();
-        return channel;
-    }
-    Heap mem;
-    CXAudio audio{&mem};
-};
+class MusicWaveformTest : public ::testing::Test, protected AudioModule {};
 
 TEST_F(MusicWaveformTest, ATonesPeakIsItsAmplitudeAndAroundTheMusicIsSilence) {
     const MusicWaveform* waveform = audio.ChannelGetWaveform(load(toneFile(2, 44100, 2, 440, 0.5)));
