@@ -120,6 +120,7 @@ bool FieldTable::choose(const XScriptText& script, const char* section, const st
 void FieldTable::draw(const std::string& section, const std::string& item, StudioState& state, XEditModel& model,
                       LiveShow& live) {
     const XScriptText& script = model.script();
+    problemsShown_ = 0;
     const int owner = script.item(section, item);
     if (owner < 0) return;
     const Show& show = live.show();
@@ -179,6 +180,7 @@ void FieldTable::draw(const std::string& section, const std::string& item, Studi
             if (problem.line != line || problem.file != scriptFile) continue;
             ImGui::PushStyleColor(ImGuiCol_Text, kProblem);
             ImGui::TextWrapped("%s", problem.text.c_str());
+            ++problemsShown_;
             ImGui::PopStyleColor();
         }
         ImGui::PopID();

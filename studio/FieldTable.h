@@ -21,6 +21,9 @@ public:
     void draw(const std::string& section, const std::string& item, StudioState& state, XEditModel& model,
               LiveShow& live);
 
+    // How many of check's problems the last frame showed at fields.
+    int problemsShown() const { return problemsShown_; }
+
     // What a field holds, by its element's name.
     enum class Kind { Text, Resource, Curve, File };
     static Kind kindOf(const std::string& field);
@@ -37,6 +40,7 @@ private:
     int lineOf(const XScriptText& script, int element);
 
     char buffer_[256] = {};
+    int problemsShown_ = 0;
     std::vector<std::string> files_;
     // Where the last line count stopped, so a frame counts each line once.
     uint64_t countedRevision_ = ~uint64_t{0};

@@ -11,6 +11,7 @@ struct StudioState;
 class InspectorPanel {
 public:
     void draw(StudioState& state, XEditModel& model, LiveShow& live);
+    const FieldTable& fields() const { return fields_; }
 
 private:
     FieldTable fields_;

@@ -62,6 +62,8 @@ public:
     float timelineX(float time) const;
     float timelineRowY(int layer) const;
     bool curveKey(int key, float& x, float& y) const { return curves_.keyAt(key, x, y); }
+    // How many of check's problems the inspector showed at their fields.
+    int inspectorProblems() const { return inspector_.fields().problemsShown(); }
     bool curveKindChoice(int choice, float& x, float& y) const { return curves_.kindAt(choice, x, y); }
     // Runs a frame and reads the whole window back, RGBA, top row first.
     void screenshot(std::vector<uint8_t>& rgba, int& width, int& height);

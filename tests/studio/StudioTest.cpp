@@ -305,6 +305,18 @@ TEST_F(StudioTest, AProblemLeadsToTheElementItIsAbout) {
     studio->select(problem->line);
     EXPECT_EQ(studio->state().effect, "flight");
 
+    frames(1);
+    EXPECT_EQ(studio->inspectorProblems(), 1) << "check's words at the misspelt field";
+    // Mended, and a curve that does not exist named instead.
+    text = replaced(text, "<ValueStrat>75</ValueStrat>", "<ValueStart>75</ValueStart>");
+    const size_t curve = text.find("<Curve>ease</Curve>", text.find("<Resource>flightCamera</Resource>"));
+    ASSERT_NE(curve, std::string::npos);
+    text.replace(curve, 19, "<Curve>easy</Curve>");
+    ASSERT_TRUE(studio->model().open(text, error)) << error;
+    ASSERT_TRUE(studio->show().loadText(text));
+    frames(1);
+    EXPECT_EQ(studio->inspectorProblems(), 1);
+
     const int layer = layerOf("titleOut");
     const size_t at = text.find("<Effect>titleOut</Effect></Interval>");
     ASSERT_NE(at, std::string::npos);
