@@ -15,6 +15,7 @@ namespace {
 
 constexpr float kKeyRadius = 5.0f;
 constexpr float kMargin = 12.0f;
+constexpr const char* kKindList = "##kind";
 
 // The kinds as the list names them.
 const char* kindLabel(const std::string& kind) {
@@ -43,33 +44,22 @@ XCosinusInterp* CurvesPanel::shape(const XEditModel& model, const std::string& c
     return shape_.get();
 }
 
-void CurvesPanel::remember(int slot) {
-    if (slot >= kKinds) return;
-    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-    kindScreen_[slot][0] = (min.x + max.x) / 2;
-    kindScreen_[slot][1] = (min.y + max.y) / 2;
-    kindDrawn_[slot] = true;
-}
-
 bool CurvesPanel::kindAt(int choice, float& x, float& y) const {
-    const int slot = choice + 1;
-    if (slot < 0 || slot >= kKinds || !kindDrawn_[slot]) return false;
-    x = kindScreen_[slot][0];
-    y = kindScreen_[slot][1];
-    return true;
+    if (choice < 0) return spots_.find(kKindList, x, y);
+    if (choice >= static_cast<int>(XKeyCurve::kinds().size())) return false;
+    return spots_.find(kindLabel(XKeyCurve::kinds()[static_cast<size_t>(choice)]), x, y);
 }
 
 void CurvesPanel::kindChoice(StudioState& state, XEditModel& model, LiveShow& live) {
     const std::string kind = model.curveKind(state.curve);
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-FLT_MIN);
-    const bool open = ImGui::BeginCombo("##kind", kindLabel(kind));
-    remember(0);
+    const bool open = ImGui::BeginCombo(kKindList, kindLabel(kind));
+    spots_.mark(kKindList);
     if (!open) return;
-    int index = 0;
     for (const std::string& choice : XKeyCurve::kinds()) {
         const bool chosen = ImGui::Selectable(kindLabel(choice), choice == kind);
-        remember(++index);
+        spots_.mark(kindLabel(choice));
         if (!chosen || choice == kind) continue;
         std::string error;
         if (model.setCurveKind(state.curve, choice, error)) {
@@ -83,7 +73,7 @@ void CurvesPanel::kindChoice(StudioState& state, XEditModel& model, LiveShow& li
 }
 
 void CurvesPanel::draw(StudioState& state, XEditModel& model, LiveShow& live) {
-    std::fill(std::begin(kindDrawn_), std::end(kindDrawn_), false);
+    spots_.clear();
     const XScriptText& script = model.script();
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.5f);
     if (ImGui::BeginCombo("##curve", state.curve.empty() ? "(choose a curve)" : state.curve.c_str())) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ScreenSpots.h"
+
 class XCosinusInterp;
 
 class LiveShow;
@@ -30,8 +32,6 @@ public:
 private:
     // The kind list; a choice changes the curve's kind as one step.
     void kindChoice(StudioState& state, XEditModel& model, LiveShow& live);
-    // Keeps where the last item drawn stands, for kindAt.
-    void remember(int slot);
     // The library's own curve of the panel's curve, to draw its shape.
     XCosinusInterp* shape(const XEditModel& model, const std::string& curve);
 
@@ -39,8 +39,6 @@ private:
     std::unique_ptr<XCosinusInterp> shape_;
     std::string shapeOf_;  // the curve and kind shape_ was made for
     uint64_t shapeRevision_ = ~uint64_t{0};
-    static constexpr int kKinds = 4;  // the list and its kinds
-    float kindScreen_[kKinds][2] = {};
-    bool kindDrawn_[kKinds] = {};
+    ScreenSpots spots_;             // the list of kinds and, while it is open, its entries
     std::vector<float> keyScreen_;  // x, y of each key drawn
 };

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "core/Vestara.h"
@@ -305,26 +304,12 @@ void Studio::select(int line) {
 
 bool Studio::answer(const char* label) {
     const bool pressed = ImGui::Button(label);
-    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-    for (Answer& slot : answers_) {
-        if (slot.label && slot.label != label) continue;
-        slot = {label, (min.x + max.x) / 2, (min.y + max.y) / 2};
-        break;
-    }
+    answers_.mark(label);
     return pressed;
 }
 
-bool Studio::answerAt(const char* label, float& x, float& y) const {
-    for (const Answer& slot : answers_) {
-        if (!slot.label || std::strcmp(slot.label, label) != 0) continue;
-        x = slot.x, y = slot.y;
-        return true;
-    }
-    return false;
-}
-
 void Studio::askings() {
-    for (Answer& slot : answers_) slot = Answer();
+    answers_.clear();
     if (closing_) ImGui::OpenPopup("Unsaved changes");
     if (ImGui::BeginPopupModal("Unsaved changes", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::TextUnformatted("The script has changes that are not saved.");

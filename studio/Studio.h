@@ -12,6 +12,7 @@
 #include "InspectorPanel.h"
 #include "LiveShow.h"
 #include "ResourcesPanel.h"
+#include "ScreenSpots.h"
 #include "StudioInput.h"
 #include "StudioState.h"
 #include "TimelinePanel.h"
@@ -71,7 +72,9 @@ public:
     // drew the button of an answer (its label); false when it drew none.
     bool askingToClose() const { return closing_; }
     bool askingWhichToKeep() const { return changedOutside_; }
-    bool answerAt(const char* answer, float& x, float& y) const;
+    bool answerAt(const char* answer, float& x, float& y) const { return answers_.find(answer, x, y); }
+    // Where the timeline's menu drew an entry (while it is open).
+    bool timelineMenuAt(const char* entry, float& x, float& y) const { return timeline_.menuAt(entry, x, y); }
     // The rectangle of the picture in the window.
     void viewport(float& x, float& y, float& width, float& height) const;
 
@@ -111,11 +114,7 @@ private:
     bool closing_ = false;         // the user asked to close with unsaved changes
     bool changedOutside_ = false;  // the script changed on disk under unsaved changes
     bool done_ = false;
-    struct Answer {
-        const char* label = nullptr;
-        float x = 0, y = 0;
-    };
-    Answer answers_[3];  // the buttons of the question on screen
+    ScreenSpots answers_;  // the buttons of the question on screen
     std::vector<uint8_t>* shot_ = nullptr;
     unsigned int uiFramebuffer_ = 0;  // the interface's own target, at the window's size
     unsigned int uiColor_ = 0;

@@ -204,6 +204,7 @@ void TimelinePanel::addPopup(StudioState& state, XEditModel& model, LiveShow& li
 }
 
 void TimelinePanel::menu(StudioState& state, XEditModel& model, LiveShow& live) {
+    menuSpots_.clear();
     if (!ImGui::BeginPopup("timeline menu")) return;
     std::string error;
     bool changed = false;
@@ -228,10 +229,10 @@ void TimelinePanel::menu(StudioState& state, XEditModel& model, LiveShow& live) 
     if (ImGui::MenuItem("Add a layer over all others")) changed = model.addLayer(error);
     // Up the rows is earlier in the drawing: under the layers below it.
     int swapped = -1;
-    if (ImGui::MenuItem("Move the layer up (drawn earlier)", nullptr, false, menuLayer_ > 0)) swapped = menuLayer_ - 1;
-    if (ImGui::MenuItem("Move the layer down (drawn later)", nullptr, false, menuLayer_ + 1 < model.layerCount())) {
-        swapped = menuLayer_ + 1;
-    }
+    if (ImGui::MenuItem(kLayerUp, nullptr, false, menuLayer_ > 0)) swapped = menuLayer_ - 1;
+    menuSpots_.mark(kLayerUp);
+    if (ImGui::MenuItem(kLayerDown, nullptr, false, menuLayer_ + 1 < model.layerCount())) swapped = menuLayer_ + 1;
+    menuSpots_.mark(kLayerDown);
     if (swapped >= 0 && model.swapLayers(menuLayer_, swapped, error)) {
         live.loadModel();
         // The selection goes with its interval.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ScreenSpots.h"
 #include "Snapping.h"
 #include "StudioState.h"
 #include "edit/XEditModel.h"
@@ -39,6 +40,10 @@ public:
     float timeAt(const StudioState& state, float x) const {
         return state.scroll + (x - originX_ - kLabelWidth) / state.pixelsPerSecond;
     }
+    // Where the open menu drew an entry, by its label.
+    bool menuAt(const char* entry, float& x, float& y) const { return menuSpots_.find(entry, x, y); }
+    static constexpr const char* kLayerUp = "Move the layer up (drawn earlier)";
+    static constexpr const char* kLayerDown = "Move the layer down (drawn later)";
 
 private:
     enum class Drag { None, Move, Start, End, Scrub };
@@ -66,6 +71,7 @@ private:
     float startWas_ = 0.0f;
     float endWas_ = 0.0f;
     Snapping snapping_;
+    ScreenSpots menuSpots_;
     int menuLayer_ = -1;  // what the right click was on
     int menuInterval_ = -1;
     int addLayer_ = -1;  // where a double click asked for a new interval

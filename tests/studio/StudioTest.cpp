@@ -78,10 +78,17 @@ protected:
         send(kind, x, y, scancode);
         frames(1);
     }
-    void click(float x, float y) {
+    void click(float x, float y, int button = 0) {
         push(InputEvent::Kind::MouseMove, x, y);
-        push(InputEvent::Kind::MouseDown, x, y);
-        push(InputEvent::Kind::MouseUp, x, y);
+        InputEvent event;
+        event.x = x;
+        event.y = y;
+        event.button = button;
+        for (auto kind : {InputEvent::Kind::MouseDown, InputEvent::Kind::MouseUp}) {
+            event.kind = kind;
+            ASSERT_TRUE(quenda::seams::pushInput(event));
+            frames(1);
+        }
     }
     // Presses an answer of the question the studio asks.
     void answer(const char* label) {
@@ -265,6 +272,35 @@ TEST_F(StudioTest, AKeyDraggedOnTheCurveChangesThePictureAndUndoBringsItBack) {
     keys({quenda::kKeyLeftCtrl}, quenda::kKeyZ);
     frames(1);
     EXPECT_LT(difference(before, picture()), 0.5);
+    EXPECT_FALSE(studio->model().modified());
+}
+
+TEST_F(StudioTest, ALayerMovesDownARowFromTheMenuKeepingTheDrawingOrderOfTheRows) {
+    const int layer = layerOf("spinningTorus");
+    ASSERT_GE(layer, 0);
+    const std::vector<XIntervalText> moved = studio->model().intervals(layer);
+    const std::vector<XIntervalText> below = studio->model().intervals(layer + 1);
+    studio->state().layer = layer;
+    studio->state().interval = 0;
+    // A right click on the row's name, then the menu's entry.
+    click(studio->timelineX(0) - 40, studio->timelineRowY(layer) + 8, 1);
+    frames(1);
+    float x = 0, y = 0;
+    ASSERT_TRUE(studio->timelineMenuAt(TimelinePanel::kLayerDown, x, y));
+    click(x, y);
+    ASSERT_EQ(studio->model().intervals(layer + 1).size(), moved.size());
+    EXPECT_EQ(studio->model().intervals(layer + 1)[0].effect, "spinningTorus");
+    EXPECT_EQ(studio->model().intervals(layer)[0].effect, below[0].effect);
+    EXPECT_EQ(studio->state().layer, layer + 1) << "the selection goes along";
+    // Each row keeps its Order: the rows' drawing order stays as it was.
+    const std::string text = studio->model().text();
+    EXPECT_NE(text.find("<Order>" + std::to_string(layer + 1) +
+                        "</Order>\n\t\t<Intervals>\n\t\t\t<Interval><Start>0"
+                        "</Start><End>16</End><Effect>spinningTorus"),
+              std::string::npos);
+
+    keys({quenda::kKeyLeftCtrl}, quenda::kKeyZ);
+    EXPECT_EQ(studio->model().intervals(layer)[0].effect, "spinningTorus");
     EXPECT_FALSE(studio->model().modified());
 }
 
