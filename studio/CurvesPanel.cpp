@@ -9,31 +9,76 @@
 #include "LiveShow.h"
 #include "StudioState.h"
 #include "edit/XEditModel.h"
+#include "values/XKeyCurve.h"
 
 namespace {
 
 constexpr float kKeyRadius = 5.0f;
 constexpr float kMargin = 12.0f;
+constexpr const char* kKindList = "##kind";
 
-// The value between keys as the curve eases it: a half cosine.
-float eased(const std::vector<XCurveKey>& keys, float t) {
-    for (size_t i = 0; i + 1 < keys.size(); ++i) {
-        if (t >= keys[i].x && t <= keys[i + 1].x) {
-            const float span = keys[i + 1].x - keys[i].x;
-            const float mu = span > 0 ? (t - keys[i].x) / span : 0;
-            const float m = (1 - std::cos(3.14159265f * mu)) * 0.5f;
-            return (1 - m) * keys[i].y + m * keys[i + 1].y;
-        }
-    }
-    return 0;
+// The kinds as the list names them.
+const char* kindLabel(const std::string& kind) {
+    if (kind == "XCosinus") return "cosine (XCosinus)";
+    if (kind == "XLinear") return "linear (XLinear)";
+    if (kind == "XStep") return "step (XStep)";
+    return kind.c_str();
 }
 
 }  // namespace
 
+CurvesPanel::~CurvesPanel() = default;
+
+XCosinusInterp* CurvesPanel::shape(const XEditModel& model, const std::string& curve) {
+    const std::string kind = model.curveKind(curve);
+    // Made again only when the text changed: a frame draws the shape as the
+    // library computes it without making anything.
+    if (shape_ && shapeRevision_ == model.script().revision() && shapeOf_ == curve) return shape_.get();
+    shapeRevision_ = model.script().revision();
+    shapeOf_ = curve;
+    if (!shape_ || shape_->getTypeString() != kind) shape_ = XKeyCurve::create(kind);
+    if (!shape_) return nullptr;
+    std::vector<CI_Point> points;
+    for (const XCurveKey& key : model.keys(curve)) points.push_back({key.x, key.y});
+    shape_->setPoints(points);
+    return shape_.get();
+}
+
+bool CurvesPanel::kindAt(int choice, float& x, float& y) const {
+    if (choice < 0) return spots_.find(kKindList, x, y);
+    if (choice >= static_cast<int>(XKeyCurve::kinds().size())) return false;
+    return spots_.find(kindLabel(XKeyCurve::kinds()[static_cast<size_t>(choice)]), x, y);
+}
+
+void CurvesPanel::kindChoice(StudioState& state, XEditModel& model, LiveShow& live) {
+    const std::string kind = model.curveKind(state.curve);
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    const bool open = ImGui::BeginCombo(kKindList, kindLabel(kind));
+    spots_.mark(kKindList);
+    if (!open) return;
+    for (const std::string& choice : XKeyCurve::kinds()) {
+        const bool chosen = ImGui::Selectable(kindLabel(choice), choice == kind);
+        spots_.mark(kindLabel(choice));
+        if (!chosen || choice == kind) continue;
+        std::string error;
+        if (model.setCurveKind(state.curve, choice, error)) {
+            live.loadModel();
+            state.redraw = state.seeked = true;
+        } else {
+            state.message = error;
+        }
+    }
+    ImGui::EndCombo();
+}
+
 void CurvesPanel::draw(StudioState& state, XEditModel& model, LiveShow& live) {
+    spots_.clear();
     const XScriptText& script = model.script();
-    if (ImGui::BeginCombo("curve", state.curve.empty() ? "(choose)" : state.curve.c_str())) {
-        for (int curve : script.children(script.section("Curves"), "XCosinus")) {
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.5f);
+    if (ImGui::BeginCombo("##curve", state.curve.empty() ? "(choose a curve)" : state.curve.c_str())) {
+        for (int curve : script.children(script.section("Curves"))) {
+            if (!XKeyCurve::isKind(script.span(curve).name)) continue;
             const int name = script.child(curve, "Name");
             if (name < 0) continue;
             const std::string text = script.value(name);
@@ -41,6 +86,7 @@ void CurvesPanel::draw(StudioState& state, XEditModel& model, LiveShow& live) {
         }
         ImGui::EndCombo();
     }
+    if (!state.curve.empty() && XKeyCurve::isKind(model.curveKind(state.curve))) kindChoice(state, model, live);
     std::vector<XCurveKey> keys = model.keys(state.curve);
     keyScreen_.clear();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -66,10 +112,13 @@ void CurvesPanel::draw(StudioState& state, XEditModel& model, LiveShow& live) {
     };
     draw->AddLine(toScreen(x0, 0), toScreen(x1, 0), IM_COL32(80, 80, 80, 255));
     draw->AddLine(toScreen(0, y0), toScreen(0, y1), IM_COL32(80, 80, 80, 255));
+    XCosinusInterp* curve = shape(model, state.curve);
     ImVec2 last = toScreen(keys.front().x, keys.front().y);
-    for (int i = 1; i <= 64; ++i) {
-        const float x = keys.front().x + (keys.back().x - keys.front().x) * static_cast<float>(i) / 64;
-        const ImVec2 p = toScreen(x, eased(keys, x));
+    // A step shows where it steps: a column of points at least every 2 pixels.
+    const int steps = std::max(64, static_cast<int>(w / 2));
+    for (int i = 1; i <= steps && curve; ++i) {
+        const float x = keys.front().x + (keys.back().x - keys.front().x) * static_cast<float>(i) / steps;
+        const ImVec2 p = toScreen(x, curve->GetValue(x));
         draw->AddLine(last, p, IM_COL32(230, 200, 90, 255), 2.0f);
         last = p;
     }

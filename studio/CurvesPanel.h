@@ -1,11 +1,17 @@
 // A curve's keys over time and value: a key is dragged, added with a double
-// click and removed with a right click; the curve's value where the
-// selected interval stands at the playhead is marked. The picture follows
-// while a key moves.
+// click and removed with a right click; the way from key to key is one of
+// the library's keyed kinds, chosen from a list. The picture follows while a
+// key moves.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "ScreenSpots.h"
+
+class XCosinusInterp;
 
 class LiveShow;
 class XEditModel;
@@ -17,8 +23,22 @@ public:
     // Where the last frame drew key `key`, in window pixels; false when it
     // drew no such key.
     bool keyAt(int key, float& x, float& y) const;
+    // Where the last frame drew the list of kinds (`choice` -1) or, while
+    // it is open, its `choice`-th kind; false when it drew none.
+    bool kindAt(int choice, float& x, float& y) const;
+
+    ~CurvesPanel();
 
 private:
+    // The kind list; a choice changes the curve's kind as one step.
+    void kindChoice(StudioState& state, XEditModel& model, LiveShow& live);
+    // The library's own curve of the panel's curve, to draw its shape.
+    XCosinusInterp* shape(const XEditModel& model, const std::string& curve);
+
     int dragging_ = -1;
+    std::unique_ptr<XCosinusInterp> shape_;
+    std::string shapeOf_;  // the curve and kind shape_ was made for
+    uint64_t shapeRevision_ = ~uint64_t{0};
+    ScreenSpots spots_;             // the list of kinds and, while it is open, its entries
     std::vector<float> keyScreen_;  // x, y of each key drawn
 };

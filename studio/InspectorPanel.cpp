@@ -2,43 +2,33 @@
 
 #include <imgui.h>
 
-#include <cstring>
 #include <vector>
 
 #include "LiveShow.h"
 #include "StudioState.h"
 #include "edit/XEditModel.h"
 
-namespace {
-
-// The way down from `item` to `element` as setField takes it:
-// "Modifiers/LinkToRotation#1/PosEnd".
-std::string pathTo(const XScriptText& script, int item, int element) {
-    std::string path;
-    for (int at = element; at != item && at >= 0; at = script.span(at).parent) {
-        const XmlSpan& span = script.span(at);
-        int index = 0;
-        for (int sibling : script.children(span.parent, span.name)) {
-            if (sibling == at) break;
-            ++index;
-        }
-        const std::string step = span.name + (index > 0 ? "#" + std::to_string(index) : "");
-        path = path.empty() ? step : step + "/" + path;
-    }
-    return path;
-}
-
-}  // namespace
-
 void InspectorPanel::draw(StudioState& state, XEditModel& model, LiveShow& live) {
     std::string error;
+    bool timesActive = false;
     if (state.layer >= 0 && state.interval >= 0) {
         const std::vector<XIntervalText> intervals = model.intervals(state.layer);
         if (state.interval < static_cast<int>(intervals.size())) {
             XIntervalText it = intervals[static_cast<size_t>(state.interval)];
             ImGui::Text("Interval %d of layer %d", state.interval, state.layer);
             float times[2] = {it.start, it.end};
-            if (ImGui::DragFloat2("start, end", times, 0.05f, 0.0f, 1e6f, "%.3f")) {
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted("start, end");
+            ImGui::SameLine();
+            ImGui::SetNextItemWidth(-FLT_MIN);
+            const bool dragged = ImGui::DragFloat2("##times", times, 0.05f, 0.0f, 1e6f, "%.3f");
+            // A drag of the numbers is one step of undo, as a drag of the bar.
+            timesActive = ImGui::IsItemActive();
+            if (timesActive && !timesStep_) {
+                model.beginStep();
+                timesStep_ = true;
+            }
+            if (dragged) {
                 if (model.setIntervalTimes(state.layer, state.interval, times[0], times[1], error)) {
                     live.intervalMoved(state.layer, state.interval);
                     state.redraw = true;
@@ -50,33 +40,13 @@ void InspectorPanel::draw(StudioState& state, XEditModel& model, LiveShow& live)
             ImGui::Separator();
         }
     }
-    if (!state.effect.empty()) effectFields(state, model, live);
-}
-
-void InspectorPanel::effectFields(StudioState& state, XEditModel& model, LiveShow& live) {
-    const XScriptText& script = model.script();
-    const int item = script.item("Effects", state.effect);
-    if (item < 0) return;
-    ImGui::Text("Effect %s", state.effect.c_str());
-    const std::vector<XmlSpan>& spans = script.spans();
-    for (size_t i = static_cast<size_t>(item) + 1; i < spans.size() && spans[i].start < spans[item].end; ++i) {
-        const int element = static_cast<int>(i);
-        if (!script.textOnly(element) || (spans[i].name == "Name" && spans[i].parent == item)) continue;
-        const std::string path = pathTo(script, item, element);
-        std::strncpy(buffer_, script.value(element).c_str(), sizeof buffer_ - 1);
-        buffer_[sizeof buffer_ - 1] = 0;
-        ImGui::PushID(element);
-        if (ImGui::InputText(path.c_str(), buffer_, sizeof buffer_, ImGuiInputTextFlags_EnterReturnsTrue)) {
-            std::string error;
-            if (model.setField("Effects", state.effect, path, buffer_, error)) {
-                live.loadModel();
-                state.redraw = state.seeked = true;
-            } else {
-                state.message = error;
-            }
-            ImGui::PopID();
-            return;  // the text moved on: the rest is drawn next frame
-        }
-        ImGui::PopID();
+    // Ends the step once the numbers are let go, or gone with the selection.
+    if (timesStep_ && !timesActive) {
+        model.endStep();
+        timesStep_ = false;
     }
+    if (state.effect.empty()) return;
+    if (model.script().item("Effects", state.effect) < 0) return;
+    ImGui::Text("Effect %s", state.effect.c_str());
+    fields_.draw("Effects", state.effect, state, model, live);
 }

@@ -2,7 +2,7 @@
 // place; a change is applied to the picture at once.
 #pragma once
 
-#include <string>
+#include "FieldTable.h"
 
 class LiveShow;
 class XEditModel;
@@ -11,8 +11,9 @@ struct StudioState;
 class InspectorPanel {
 public:
     void draw(StudioState& state, XEditModel& model, LiveShow& live);
+    const FieldTable& fields() const { return fields_; }
 
 private:
-    void effectFields(StudioState& state, XEditModel& model, LiveShow& live);
-    char buffer_[256] = {};
+    FieldTable fields_;
+    bool timesStep_ = false;  // a drag of the interval's times is under way
 };

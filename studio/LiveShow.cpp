@@ -73,7 +73,9 @@ void LiveShow::keysChanged(const std::string& curve) {
 }
 
 bool LiveShow::loadModel() {
+    if (before_) before_();
     const bool loaded = show_.loadText(model_.text());
     bind();
+    if (after_) after_(loaded);
     return loaded;
 }

@@ -27,7 +27,9 @@ void ResourcesPanel::draw(StudioState& state, XEditModel& model, LiveShow& live)
         }
         ImGui::Separator();
     }
-    ImGui::BeginChild("resources");
+    // The list above, the selected one's fields below.
+    ImGui::BeginChild("resources", ImVec2(0, selected_.empty() ? 0.0f : ImGui::GetContentRegionAvail().y * 0.45f),
+                      true);
     for (int element : script.children(script.section("Resources"))) {
         const int named = script.child(element, "Name");
         if (named < 0) continue;
@@ -42,4 +44,5 @@ void ResourcesPanel::draw(StudioState& state, XEditModel& model, LiveShow& live)
         ImGui::PopID();
     }
     ImGui::EndChild();
+    if (!selected_.empty()) fields_.draw("Resources", selected_, state, model, live);
 }

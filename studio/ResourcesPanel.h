@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "FieldTable.h"
+
 class LiveShow;
 class XEditModel;
 struct StudioState;
@@ -14,5 +16,6 @@ public:
 
 private:
     std::string selected_;
+    FieldTable fields_;
     char name_[128] = {};
 };

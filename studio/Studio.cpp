@@ -14,13 +14,17 @@
 #include "core/XOptions.h"
 #include "core/XShowClock.h"
 #include "music/XMusicValues.h"
+#include "quenda/CXAudio.h"
 #include "quenda/CXKbd.h"
 #include "quenda/CXVgs.h"
 #include "quenda/CXXfs.h"
 #include "quenda/FileLimits.h"
+#include "quenda/MusicWaveform.h"
 #include "quenda/Quenda.h"
 #include "quenda/Ticks.h"
+#include "resources/XSoundTrackResource.h"
 #include "script/VestaraTree.h"
+#include "values/XKeyCurve.h"
 
 namespace {
 
@@ -73,7 +77,7 @@ bool Studio::open(std::string& error) {
     scriptStamp_ = stampOf(scriptPath_);
     show_.load();
     live_.bind();
-    state_.end = show_.end();
+    measure();
 
     CXVgs* vgs = show_.player().getQuenda()->Vgs();
     vgs->SetWindowSize(options_.width, options_.height);
@@ -94,6 +98,7 @@ bool Studio::open(std::string& error) {
     clock_ = std::make_unique<XShowClock>(options_.noMusic ? nullptr : show_.music(), state_.end);
     clock_->start();
     clock_->pause();
+    live_.onLoad([this] { clock_->detach(); }, [this](bool loaded) { afterLoad(loaded); });
     lastTick_ = GetTickCount();
     return true;
 }
@@ -111,14 +116,31 @@ void Studio::setPlaying(bool on) {
     }
 }
 
-void Studio::loadModel() {
-    const float end = state_.end;
-    clock_->detach();
-    if (!live_.loadModel()) state_.message = "the script as edited does not load: " + show_.headline();
-    state_.end = show_.end();
+void Studio::loadModel() { live_.loadModel(); }
+
+void Studio::afterLoad(bool loaded) {
+    if (!loaded) state_.message = "the script as edited does not load: " + show_.headline();
+    measure();
+    // The load made the music anew.
     clock_->attach(options_.noMusic ? nullptr : show_.music(), state_.end);
-    if (end != state_.end) state_.redraw = true;
     state_.seeked = state_.redraw = true;
+}
+
+void Studio::measure() {
+    state_.end = show_.end();
+    // Every load makes the music's channel anew: its waveform is decoded
+    // again only when the music is another file.
+    const XSoundTrackResource* track = show_.loaded() ? show_.music() : nullptr;
+    const XCHANNEL channel = track && track->getPlayer() ? track->getPlayer()->getChannel() : 0;
+    if (!channel) {
+        waveform_.reset();
+        waveformOf_.clear();
+    } else if (!waveform_ || waveformOf_ != track->getFileName()) {
+        const MusicWaveform* found = show_.player().getQuenda()->Audio()->ChannelGetWaveform(channel);
+        waveform_ = found ? std::make_unique<MusicWaveform>(*found) : nullptr;
+        waveformOf_ = track->getFileName();
+    }
+    state_.length = std::max(state_.end, waveform_ ? static_cast<float>(waveform_->seconds()) : 0.0f);
 }
 
 bool Studio::save() {
@@ -195,7 +217,7 @@ void Studio::panels() {
         ImGui::DragFloatRange2("range", &state_.loopStart, &state_.loopEnd, 0.05f, 0.0f, state_.end);
     }
     const MusicGrid* grid = show_.loaded() ? &show_.player().getVestaraTree()->getMusic().grid() : nullptr;
-    timeline_.draw(state_, model_, live_, grid);
+    timeline_.draw(state_, model_, live_, grid, waveform_.get());
     ImGui::End();
 
     const float sideH = H - statusH;
@@ -273,26 +295,33 @@ void Studio::select(int line) {
             state_.layer = state_.interval = -1;
             state_.effect = script.value(named);
             return;
-        } else if (span.name == "XCosinus" && named >= 0) {
+        } else if (XKeyCurve::isKind(span.name) && named >= 0) {
             state_.curve = script.value(named);
             return;
         }
     }
 }
 
+bool Studio::answer(const char* label) {
+    const bool pressed = ImGui::Button(label);
+    answers_.mark(label);
+    return pressed;
+}
+
 void Studio::askings() {
+    answers_.clear();
     if (closing_) ImGui::OpenPopup("Unsaved changes");
     if (ImGui::BeginPopupModal("Unsaved changes", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::TextUnformatted("The script has changes that are not saved.");
-        if (ImGui::Button("Save and close")) {
+        if (answer("Save and close")) {
             if (save()) done_ = true;
             closing_ = false;
             ImGui::CloseCurrentPopup();
         }
         ImGui::SameLine();
-        if (ImGui::Button("Close without saving")) done_ = true;
+        if (answer("Close without saving")) done_ = true;
         ImGui::SameLine();
-        if (ImGui::Button("Cancel")) {
+        if (answer("Cancel")) {
             closing_ = false;
             ImGui::CloseCurrentPopup();
         }
@@ -301,7 +330,7 @@ void Studio::askings() {
     if (changedOutside_) ImGui::OpenPopup("Changed on disk");
     if (ImGui::BeginPopupModal("Changed on disk", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::TextUnformatted("The script was changed by another program, and the studio has unsaved changes.");
-        if (ImGui::Button("Load the file")) {
+        if (answer("Load the file")) {
             std::string text, error;
             if (readScript(scriptPath_, text, error) && model_.open(text, error)) {
                 loadModel();
@@ -312,7 +341,7 @@ void Studio::askings() {
             ImGui::CloseCurrentPopup();
         }
         ImGui::SameLine();
-        if (ImGui::Button("Keep the studio's")) {
+        if (answer("Keep the studio's")) {
             changedOutside_ = false;
             ImGui::CloseCurrentPopup();
         }

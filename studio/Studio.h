@@ -12,12 +12,14 @@
 #include "InspectorPanel.h"
 #include "LiveShow.h"
 #include "ResourcesPanel.h"
+#include "ScreenSpots.h"
 #include "StudioInput.h"
 #include "StudioState.h"
 #include "TimelinePanel.h"
 #include "edit/XEditModel.h"
 #include "show/Show.h"
 
+class MusicWaveform;
 class XShowClock;
 
 struct StudioOptions {
@@ -61,8 +63,18 @@ public:
     float timelineX(float time) const;
     float timelineRowY(int layer) const;
     bool curveKey(int key, float& x, float& y) const { return curves_.keyAt(key, x, y); }
+    // How many of check's problems the inspector showed at their fields.
+    int inspectorProblems() const { return inspector_.fields().problemsShown(); }
+    bool curveKindChoice(int choice, float& x, float& y) const { return curves_.kindAt(choice, x, y); }
     // Runs a frame and reads the whole window back, RGBA, top row first.
     void screenshot(std::vector<uint8_t>& rgba, int& width, int& height);
+    // The questions the studio asks in its window, and where the last frame
+    // drew the button of an answer (its label); false when it drew none.
+    bool askingToClose() const { return closing_; }
+    bool askingWhichToKeep() const { return changedOutside_; }
+    bool answerAt(const char* answer, float& x, float& y) const { return answers_.find(answer, x, y); }
+    // Where the timeline's menu drew an entry (while it is open).
+    bool timelineMenuAt(const char* entry, float& x, float& y) const { return timeline_.menuAt(entry, x, y); }
     // The rectangle of the picture in the window.
     void viewport(float& x, float& y, float& width, float& height) const;
 
@@ -72,7 +84,13 @@ private:
     void drawShow();
     void watchScript();
     void askings();
+    // A button of the question on screen; true when it was pressed.
+    bool answer(const char* label);
     void loadModel();
+    // After every load of the edited text, from any panel.
+    void afterLoad(bool loaded);
+    // The show's end and the music's, after a load.
+    void measure();
     void ensureTarget(int width, int height);
     void releaseTarget();
 
@@ -87,11 +105,16 @@ private:
     InspectorPanel inspector_;
     ResourcesPanel resources_;
     std::unique_ptr<XShowClock> clock_;
+    // The music's waveform as the audio module found it, kept across the
+    // loads an edit makes as long as the music's file stays the same.
+    std::unique_ptr<MusicWaveform> waveform_;
+    std::string waveformOf_;
     std::string scriptPath_;
     bool imgui_ = false;
     bool closing_ = false;         // the user asked to close with unsaved changes
     bool changedOutside_ = false;  // the script changed on disk under unsaved changes
     bool done_ = false;
+    ScreenSpots answers_;  // the buttons of the question on screen
     std::vector<uint8_t>* shot_ = nullptr;
     unsigned int uiFramebuffer_ = 0;  // the interface's own target, at the window's size
     unsigned int uiColor_ = 0;

@@ -31,48 +31,59 @@ void StudioInput::mapKeys() {
     for (const auto& k : keys) io.KeyMap[k.key] = k.scancode;
 }
 
-void StudioInput::handle(const quenda::InputEvent& event) {
+bool StudioInput::isPressOrRelease(const quenda::InputEvent& event) {
+    using Kind = quenda::InputEvent::Kind;
+    return event.kind == Kind::MouseDown || event.kind == Kind::MouseUp || event.kind == Kind::KeyDown ||
+           event.kind == Kind::KeyUp;
+}
+
+bool StudioInput::apply(const quenda::InputEvent& event, float& wheelX, float& wheelY) {
     ImGuiIO& io = ImGui::GetIO();
     using Kind = quenda::InputEvent::Kind;
     switch (event.kind) {
         case Kind::MouseMove:
             io.MousePos = ImVec2(event.x, event.y);
-            break;
+            return false;
         case Kind::MouseDown:
         case Kind::MouseUp:
             io.MousePos = ImVec2(event.x, event.y);
-            if (event.button >= 0 && event.button < kButtons) {
-                down_[event.button] = event.kind == Kind::MouseDown;
-                if (down_[event.button]) pressed_[event.button] = true;
-            }
-            break;
+            if (event.button < 0 || event.button >= IM_ARRAYSIZE(io.MouseDown)) return false;
+            io.MouseDown[event.button] = event.kind == Kind::MouseDown;
+            return true;
         case Kind::Wheel:
-            wheelX_ += event.x;
-            wheelY_ += event.y;
-            break;
+            wheelX += event.x;
+            wheelY += event.y;
+            return false;
         case Kind::Text:
             io.AddInputCharactersUTF8(event.text);
-            break;
+            return false;
         case Kind::KeyDown:
         case Kind::KeyUp:
-            if (event.scancode >= 0 && event.scancode < IM_ARRAYSIZE(io.KeysDown)) {
-                io.KeysDown[event.scancode] = event.kind == Kind::KeyDown;
-            }
-            break;
+            if (event.scancode < 0 || event.scancode >= IM_ARRAYSIZE(io.KeysDown)) return false;
+            io.KeysDown[event.scancode] = event.kind == Kind::KeyDown;
+            return true;
         case Kind::Resize:
-            break;
+            return false;
     }
+    return false;
 }
 
 void StudioInput::beginFrame() {
     ImGuiIO& io = ImGui::GetIO();
-    for (int b = 0; b < kButtons; ++b) {
-        io.MouseDown[b] = down_[b] || pressed_[b];
-        pressed_[b] = false;
+    float wheelX = 0.0f, wheelY = 0.0f;
+    // A press or a release gets a frame of its own: what came before it is
+    // seen a frame earlier, what comes after it a frame later.
+    const size_t first = next_;
+    while (next_ < queue_.size()) {
+        if (isPressOrRelease(queue_[next_]) && next_ > first) break;
+        if (apply(queue_[next_++], wheelX, wheelY)) break;
     }
-    io.MouseWheel = wheelY_;
-    io.MouseWheelH = wheelX_;
-    wheelX_ = wheelY_ = 0.0f;
+    if (next_ == queue_.size()) {
+        queue_.clear();
+        next_ = 0;
+    }
+    io.MouseWheel = wheelY;
+    io.MouseWheelH = wheelX;
     using namespace quenda;
     io.KeyCtrl = io.KeysDown[kKeyLeftCtrl] || io.KeysDown[kKeyRightCtrl];
     io.KeyShift = io.KeysDown[kKeyLeftShift] || io.KeysDown[kKeyRightShift];

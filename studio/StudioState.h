@@ -7,15 +7,17 @@
 struct StudioState {
     float playhead = 0.0f;
     bool playing = false;
-    bool seeked = true;  // the playhead jumped: the picture is caught up anew
-    bool redraw = true;  // something shown changed: the frame is drawn again
-    float end = 0.0f;    // the show's end
+    bool seeked = true;   // the playhead jumped: the picture is caught up anew
+    bool redraw = true;   // something shown changed: the frame is drawn again
+    float end = 0.0f;     // the show's end
+    float length = 0.0f;  // what the timeline spans: the show, or its music when that goes on longer
     bool loop = false;
     float loopStart = 0.0f;
     float loopEnd = 0.0f;
 
-    float pixelsPerSecond = 24.0f;  // the timeline's zoom
-    float scroll = 0.0f;            // the time at its left edge
+    float pixelsPerSecond = 0.0f;  // the timeline's zoom
+    bool zoomed = false;           // the user chose a zoom; until then the whole show fits
+    float scroll = 0.0f;           // the time at its left edge
 
     int layer = -1;  // the selected interval, by written layer and place
     int interval = -1;

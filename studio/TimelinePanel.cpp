@@ -10,6 +10,7 @@
 #include "StudioState.h"
 #include "edit/XEditModel.h"
 #include "quenda/MusicGrid.h"
+#include "quenda/MusicWaveform.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ const ImU32 kBarSelected = IM_COL32(220, 150, 60, 255);
 const ImU32 kBeat = IM_COL32(255, 255, 255, 28);
 const ImU32 kBarLine = IM_COL32(255, 255, 255, 70);
 const ImU32 kPlayhead = IM_COL32(240, 60, 60, 255);
+const ImU32 kSeconds = IM_COL32(210, 210, 210, 255);
+const ImU32 kBarNumber = IM_COL32(150, 190, 240, 255);
+const ImU32 kWave = IM_COL32(90, 170, 130, 255);
 
 }  // namespace
 
@@ -48,9 +52,12 @@ void TimelinePanel::drawRuler(StudioState& state, const MusicGrid* grid, float x
     const float left = x0 + kLabelWidth;
     const float pps = state.pixelsPerSecond;
     const float first = state.scroll;
-    const float last = state.scroll + (width - kLabelWidth) / pps;
+    const float last = std::min(state.scroll + (width - kLabelWidth) / pps, state.length);
     draw->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + width, y0 + kRulerHeight), IM_COL32(40, 40, 46, 255));
-    // Labels far enough apart to read.
+    draw->AddText(ImVec2(x0 + 4, y0 + 2), kSeconds, "seconds");
+    if (grid) draw->AddText(ImVec2(x0 + 4, y0 + 15), kBarNumber, "bars");
+    // Seconds on the upper line, each label starting at its tick, far enough
+    // apart to read; bars on the lower line, so the two never mix.
     const float steps[] = {0.1f, 0.5f, 1, 2, 5, 10, 30, 60};
     float step = steps[7];
     for (float s : steps) {
@@ -59,29 +66,79 @@ void TimelinePanel::drawRuler(StudioState& state, const MusicGrid* grid, float x
             break;
         }
     }
-    for (float t = std::floor(first / step) * step; t <= last; t += step) {
+    for (int n = static_cast<int>(std::ceil(first / step - 1e-4f));; ++n) {
+        const float t = static_cast<float>(n) * step;
+        if (t > last + 1e-4f) break;
         const float x = left + (t - first) * pps;
-        if (x < left) continue;
-        draw->AddLine(ImVec2(x, y0 + kRulerHeight - 8), ImVec2(x, y0 + kRulerHeight), IM_COL32(200, 200, 200, 255));
+        draw->AddLine(ImVec2(x, y0), ImVec2(x, y0 + 13), kSeconds);
         char label[16];
-        std::snprintf(label, sizeof label, step < 1 ? "%.1f" : "%.0f", t);
-        draw->AddText(ImVec2(x + 2, y0 + 2), IM_COL32(200, 200, 200, 255), label);
+        std::snprintf(label, sizeof label, step < 1 ? "%.1f s" : "%.0f s", t);
+        draw->AddText(ImVec2(x + 3, y0 + 1), kSeconds, label);
     }
     if (!grid) return;
     const float bottom = ImGui::GetWindowPos().y + ImGui::GetWindowHeight();
     const std::vector<double>& bars = grid->bars();
+    const float beatPixels = pps * 60 / static_cast<float>(std::max(grid->bpm(), 1.0));
     for (double beat : grid->beats()) {
         if (beat < first || beat > last) continue;
         const float x = left + (static_cast<float>(beat) - first) * pps;
         const bool bar = std::binary_search(bars.begin(), bars.end(), beat);
-        if (!bar && pps * 60 / static_cast<float>(std::max(grid->bpm(), 1.0)) < 6) continue;  // too dense to see
+        if (!bar && beatPixels < 6) continue;  // too dense to see
         draw->AddLine(ImVec2(x, y0 + kRulerHeight - (bar ? 14 : 5)), ImVec2(x, bottom), bar ? kBarLine : kBeat);
-        if (bar && pps * 60 * 4 / static_cast<float>(std::max(grid->bpm(), 1.0)) > 40) {
-            char label[16];
+        if (bar && beatPixels * 4 > 40) {
+            char label[24];
             std::snprintf(label, sizeof label, "%lld", static_cast<long long>(grid->barAt(beat + 1e-6)) + 1);
-            draw->AddText(ImVec2(x + 2, y0 + 12), IM_COL32(150, 190, 240, 255), label);
+            draw->AddText(ImVec2(x + 3, y0 + 15), kBarNumber, label);
         }
     }
+}
+
+void TimelinePanel::drawWaveform(const StudioState& state, const MusicWaveform& waveform, float x0, float y0,
+                                 float width) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float left = x0 + kLabelWidth;
+    const float middle = y0 + kWaveHeight / 2;
+    draw->AddText(ImVec2(x0 + 4, middle - 7), IM_COL32(150, 150, 150, 255), "music");
+    // A column of two pixels a line, the loudest moment in it.
+    constexpr float kColumn = 2.0f;
+    const double perColumn = kColumn / state.pixelsPerSecond;
+    for (float x = left; x < x0 + width; x += kColumn) {
+        const double t = state.scroll + (x - left) / state.pixelsPerSecond;
+        if (t >= waveform.seconds()) break;
+        const float half = waveform.peak(t, t + perColumn) * (kWaveHeight / 2 - 2);
+        if (half > 0.25f)
+            draw->AddRectFilled(ImVec2(x, middle - half), ImVec2(x + kColumn - 0.5f, middle + half), kWave);
+    }
+}
+
+void TimelinePanel::view(StudioState& state, float width, bool hovered) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const float room = std::max(width - kLabelWidth, 1.0f);
+    const float length = std::max(state.length, 1.0f);
+    // The widest zoom shows the whole show; until the user zooms, the view
+    // stays there, whatever the window's size.
+    const float whole = room / length;
+    if (!state.zoomed || state.pixelsPerSecond < whole) state.pixelsPerSecond = whole;
+    if (hovered && io.MouseWheel != 0) {
+        const float left = originX_ + kLabelWidth;
+        if (io.KeyCtrl) {
+            // Zoom about the pointer.
+            state.zoomed = true;
+            const float under = timeAt(state, io.MousePos.x);
+            state.pixelsPerSecond *= std::pow(1.25f, io.MouseWheel);
+            state.pixelsPerSecond = std::clamp(state.pixelsPerSecond, std::min(whole, 2000.0f), 2000.0f);
+            state.scroll = under - (io.MousePos.x - left) / state.pixelsPerSecond;
+        } else {
+            // A tenth of the view a step.
+            state.scroll -= io.MouseWheel * 0.1f * room / state.pixelsPerSecond;
+        }
+    }
+    const float view = room / state.pixelsPerSecond;
+    if (state.playing && (state.playhead > state.scroll + view * 0.9f || state.playhead < state.scroll)) {
+        // The view follows the playhead.
+        state.scroll = state.playhead - view * 0.1f;
+    }
+    state.scroll = std::clamp(state.scroll, 0.0f, std::max(0.0f, length - view));
 }
 
 void TimelinePanel::beginDrag(StudioState& state, XEditModel& model, Drag drag, int layer, int interval, float at) {
@@ -147,6 +204,7 @@ void TimelinePanel::addPopup(StudioState& state, XEditModel& model, LiveShow& li
 }
 
 void TimelinePanel::menu(StudioState& state, XEditModel& model, LiveShow& live) {
+    menuSpots_.clear();
     if (!ImGui::BeginPopup("timeline menu")) return;
     std::string error;
     bool changed = false;
@@ -169,6 +227,22 @@ void TimelinePanel::menu(StudioState& state, XEditModel& model, LiveShow& live) 
         ImGui::Separator();
     }
     if (ImGui::MenuItem("Add a layer over all others")) changed = model.addLayer(error);
+    // Up the rows is earlier in the drawing: under the layers below it.
+    int swapped = -1;
+    if (ImGui::MenuItem(kLayerUp, nullptr, false, menuLayer_ > 0)) swapped = menuLayer_ - 1;
+    menuSpots_.mark(kLayerUp);
+    if (ImGui::MenuItem(kLayerDown, nullptr, false, menuLayer_ + 1 < model.layerCount())) swapped = menuLayer_ + 1;
+    menuSpots_.mark(kLayerDown);
+    if (swapped >= 0 && model.swapLayers(menuLayer_, swapped, error)) {
+        live.loadModel();
+        // The selection goes with its interval.
+        if (state.layer == menuLayer_ || state.layer == swapped) {
+            state.layer = state.layer == menuLayer_ ? swapped : menuLayer_;
+        }
+        state.redraw = state.seeked = true;
+        ImGui::EndPopup();
+        return;
+    }
     if (ImGui::MenuItem(("Delete layer " + std::to_string(menuLayer_) + " and its intervals").c_str())) {
         changed = model.deleteLayer(menuLayer_, error);
     }
@@ -182,7 +256,8 @@ void TimelinePanel::menu(StudioState& state, XEditModel& model, LiveShow& live) 
     ImGui::EndPopup();
 }
 
-void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, const MusicGrid* grid) {
+void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, const MusicGrid* grid,
+                         const MusicWaveform* waveform) {
     ImGuiIO& io = ImGui::GetIO();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     originX_ = origin.x;
@@ -196,33 +271,19 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
         for (int l = 0; l < model.layerCount(); ++l) rows_.push_back(model.intervals(l));
     }
     const int layers = static_cast<int>(rows_.size());
-    const float height = std::max(size.y, kRulerHeight + kRowHeight * static_cast<float>(layers));
+    const float rowsTop = kRulerHeight + kWaveHeight;
+    const float height = std::max(size.y, rowsTop + kRowHeight * static_cast<float>(layers));
     ImGui::InvisibleButton("timeline", ImVec2(std::max(size.x, 1.0f), std::max(height, 1.0f)),
                            ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
     const bool hovered = ImGui::IsItemHovered();
+    view(state, size.x, hovered);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const float left = origin.x + kLabelWidth;
     const float pps = state.pixelsPerSecond;
     auto timeAt = [&](float x) { return state.scroll + (x - left) / pps; };
     auto xOf = [&](float t) { return left + (t - state.scroll) * pps; };
-
-    // Zoom about the pointer, scroll by a tenth of the view.
-    if (hovered && io.MouseWheel != 0) {
-        if (io.KeyCtrl) {
-            const float under = timeAt(io.MousePos.x);
-            state.pixelsPerSecond = std::clamp(pps * std::pow(1.25f, io.MouseWheel), 2.0f, 2000.0f);
-            state.scroll = std::max(0.0f, under - (io.MousePos.x - left) / state.pixelsPerSecond);
-        } else {
-            state.scroll = std::max(0.0f, state.scroll - io.MouseWheel * 0.1f * (size.x - kLabelWidth) / pps);
-        }
-    }
-    if (state.playing) {
-        // The view follows the playhead.
-        const float view = (size.x - kLabelWidth) / pps;
-        if (state.playhead > state.scroll + view * 0.9f || state.playhead < state.scroll) {
-            state.scroll = std::max(0.0f, state.playhead - view * 0.1f);
-        }
-    }
+    // Where the show ends: past it the rows are shaded.
+    const float showEnd = std::min(xOf(state.length), origin.x + size.x);
 
     draw->PushClipRect(origin, ImVec2(origin.x + size.x, origin.y + height), true);
     // Rows, bars and names.
@@ -230,8 +291,8 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
     Drag hitDrag = Drag::None;
     const float mouseT = timeAt(io.MousePos.x);
     for (int l = 0; l < layers; ++l) {
-        const float y = origin.y + kRulerHeight + kRowHeight * static_cast<float>(l);
-        draw->AddRectFilled(ImVec2(origin.x, y), ImVec2(origin.x + size.x, y + kRowHeight),
+        const float y = origin.y + rowsTop + kRowHeight * static_cast<float>(l);
+        draw->AddRectFilled(ImVec2(origin.x, y), ImVec2(showEnd, y + kRowHeight),
                             l % 2 ? IM_COL32(34, 34, 38, 255) : IM_COL32(30, 30, 33, 255));
         char label[24];
         std::snprintf(label, sizeof label, "layer %d", l);
@@ -260,6 +321,7 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
         }
     }
     drawRuler(state, grid, origin.x, origin.y, size.x);
+    if (waveform) drawWaveform(state, *waveform, origin.x, origin.y + kRulerHeight, size.x);
     if (state.loop && state.loopEnd > state.loopStart) {
         draw->AddRectFilled(ImVec2(xOf(state.loopStart), origin.y), ImVec2(xOf(state.loopEnd), origin.y + 6),
                             IM_COL32(90, 200, 120, 200));
@@ -269,9 +331,9 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
     draw->PopClipRect();
 
     if (hovered && (hitDrag == Drag::Start || hitDrag == Drag::End)) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
-    // Pressing: on the ruler scrubs, on a bar drags it, elsewhere selects nothing.
+    // Pressing: on the ruler or the waveform scrubs, on a bar drags it, elsewhere selects nothing.
     if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && io.MousePos.x >= left) {
-        if (io.MousePos.y < origin.y + kRulerHeight) {
+        if (io.MousePos.y < origin.y + rowsTop) {
             beginDrag(state, model, Drag::Scrub, -1, -1, mouseT);
             dragTo(state, model, live, mouseT, true);
         } else if (hitInterval >= 0) {
@@ -308,8 +370,8 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
         menuInterval_ = hitInterval;
         ImGui::OpenPopup("timeline menu");
     } else if (ImGui::IsMouseClicked(ImGuiMouseButton_Right) && io.MousePos.x >= origin.x && io.MousePos.x < left &&
-               io.MousePos.y >= origin.y + kRulerHeight && io.MousePos.y < origin.y + height) {
-        menuLayer_ = static_cast<int>((io.MousePos.y - origin.y - kRulerHeight) / kRowHeight);
+               io.MousePos.y >= origin.y + rowsTop && io.MousePos.y < origin.y + height) {
+        menuLayer_ = static_cast<int>((io.MousePos.y - origin.y - rowsTop) / kRowHeight);
         menuInterval_ = -1;
         if (menuLayer_ < layers) ImGui::OpenPopup("timeline menu");
     }

@@ -1,5 +1,5 @@
-// The timeline: a ruler in seconds with the music's beats and bars, one row
-// per layer with each interval as a bar named by its effect, and the
+// The timeline: a ruler in seconds with the music's beats and bars, the
+// music's waveform under it, one row per layer with each interval as a bar named by its effect, and the
 // playhead. The ruler scrubs; a bar is moved by dragging it and resized by
 // dragging an edge, snapped to the grid, to other intervals' edges and to
 // the playhead (Shift lets it go free); a double click on an empty place
@@ -12,30 +12,48 @@
 #include <string>
 #include <vector>
 
+#include "ScreenSpots.h"
 #include "Snapping.h"
 #include "StudioState.h"
 #include "edit/XEditModel.h"
 
 class LiveShow;
 class MusicGrid;
+class MusicWaveform;
 
 class TimelinePanel {
 public:
-    static constexpr float kRulerHeight = 26.0f;
+    static constexpr float kRulerHeight = 30.0f;
+    static constexpr float kWaveHeight = 36.0f;
     static constexpr float kRowHeight = 17.0f;
     static constexpr float kLabelWidth = 90.0f;
 
-    void draw(StudioState& state, XEditModel& model, LiveShow& live, const MusicGrid* grid);
+    // `grid` and `waveform` may be null (a show without music).
+    void draw(StudioState& state, XEditModel& model, LiveShow& live, const MusicGrid* grid,
+              const MusicWaveform* waveform);
     // Where the last frame drew a time and a layer's row, in window pixels.
     float xOf(const StudioState& state, float time) const {
         return originX_ + kLabelWidth + (time - state.scroll) * state.pixelsPerSecond;
     }
-    float rowY(int layer) const { return originY_ + kRulerHeight + kRowHeight * static_cast<float>(layer); }
+    float rowY(int layer) const { return rowsY() + kRowHeight * static_cast<float>(layer); }
+    // The time at a place of the window, as the ruler reads it.
+    float timeAt(const StudioState& state, float x) const {
+        return state.scroll + (x - originX_ - kLabelWidth) / state.pixelsPerSecond;
+    }
+    // Where the open menu drew an entry, by its label.
+    bool menuAt(const char* entry, float& x, float& y) const { return menuSpots_.find(entry, x, y); }
+    static constexpr const char* kLayerUp = "Move the layer up (drawn earlier)";
+    static constexpr const char* kLayerDown = "Move the layer down (drawn later)";
 
 private:
     enum class Drag { None, Move, Start, End, Scrub };
 
+    float rowsY() const { return originY_ + kRulerHeight + kWaveHeight; }
+    // Zoom and scroll from the wheel, kept so that the whole show is in
+    // reach and fits the view at the widest zoom.
+    void view(StudioState& state, float width, bool hovered);
     void drawRuler(StudioState& state, const MusicGrid* grid, float x0, float y0, float width);
+    void drawWaveform(const StudioState& state, const MusicWaveform& waveform, float x0, float y0, float width);
     void beginDrag(StudioState& state, XEditModel& model, Drag drag, int layer, int interval, float at);
     void dragTo(StudioState& state, XEditModel& model, LiveShow& live, float at, bool free);
     void collectMarks(const StudioState& state, const XEditModel& model, const MusicGrid* grid);
@@ -53,6 +71,7 @@ private:
     float startWas_ = 0.0f;
     float endWas_ = 0.0f;
     Snapping snapping_;
+    ScreenSpots menuSpots_;
     int menuLayer_ = -1;  // what the right click was on
     int menuInterval_ = -1;
     int addLayer_ = -1;  // where a double click asked for a new interval

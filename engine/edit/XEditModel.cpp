@@ -8,6 +8,7 @@
 
 #include "script/XFileReplace.h"
 #include "script/XUtil.h"
+#include "values/XKeyCurve.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ int XEditModel::findPoints(const std::string& curve, std::string& error) const {
         error = "there is no curve \"" + curve + "\"";
         return -1;
     }
-    if (script_.span(element).name != "XCosinus") {
+    if (!XKeyCurve::isKind(script_.span(element).name)) {
         error = "the curve \"" + curve + "\" is an " + script_.span(element).name + ", which has no keys";
         return -1;
     }
@@ -362,6 +363,34 @@ bool XEditModel::deleteLayer(int layer, std::string& error) {
     });
 }
 
+bool XEditModel::swapLayers(int layer, int other, std::string& error) {
+    if (layer == other) return findLayer(layer, error) >= 0;
+    return run([&] {
+        const int a = findLayer(std::min(layer, other), error);
+        const int b = a < 0 ? -1 : findLayer(std::max(layer, other), error);
+        if (b < 0) return false;
+        // Each layer's text with the other's Order in it, where it has one.
+        const std::string& text = script_.text();
+        auto body = [&](int element, int orderOf) {
+            const XmlSpan& span = script_.span(element);
+            std::string out = text.substr(span.start, span.end - span.start);
+            const int order = script_.child(element, "Order");
+            const int keep = script_.child(orderOf, "Order");
+            if (order < 0 || keep < 0 || script_.span(order).empty || script_.span(keep).empty) return out;
+            const XmlSpan& from = script_.span(order);
+            const XmlSpan& to = script_.span(keep);
+            out.replace(from.contentStart - span.start, from.contentEnd - from.contentStart,
+                        text.substr(to.contentStart, to.contentEnd - to.contentStart));
+            return out;
+        };
+        const std::string first = body(b, a), second = body(a, b);
+        const XmlSpan spanA = script_.span(a), spanB = script_.span(b);
+        // The later one first, so that the earlier one stays where it was.
+        return replace(spanB.start, spanB.end - spanB.start, second, error) &&
+               replace(spanA.start, spanA.end - spanA.start, first, error);
+    });
+}
+
 bool XEditModel::setField(const std::string& section, const std::string& item, const std::string& path,
                           const std::string& value, std::string& error) {
     return run([&] {
@@ -429,6 +458,32 @@ bool XEditModel::deleteKey(const std::string& curve, int key, std::string& error
             return false;
         }
         return removeElement(elements[static_cast<size_t>(key)], error);
+    });
+}
+
+std::string XEditModel::curveKind(const std::string& curve) const {
+    const int element = script_.item("Curves", curve);
+    return element < 0 ? std::string() : script_.span(element).name;
+}
+
+bool XEditModel::setCurveKind(const std::string& curve, const std::string& kind, std::string& error) {
+    if (!XKeyCurve::isKind(kind)) {
+        error = "<" + kind + "> is no kind of curve through keys";
+        return false;
+    }
+    return run([&] {
+        if (findPoints(curve, error) < 0) return false;
+        const int element = script_.item("Curves", curve);
+        const XmlSpan& span = script_.span(element);
+        if (span.name == kind) return true;
+        // The element whole, both its tags renamed: the text between them
+        // stays as the author wrote it.
+        const std::string& text = script_.text();
+        const size_t close = span.contentEnd + 2;  // past "</"
+        std::string renamed = text.substr(span.start, span.end - span.start);
+        renamed.replace(close - span.start, span.name.size(), kind);
+        renamed.replace(1, span.name.size(), kind);
+        return replace(span.start, span.end - span.start, renamed, error);
     });
 }
 

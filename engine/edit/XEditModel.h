@@ -50,6 +50,10 @@ public:
     // Layers: a new one drawn over all others, a gone one with its intervals.
     bool addLayer(std::string& error);
     bool deleteLayer(int layer, std::string& error);
+    // Two layers change places: each takes the other's intervals and all
+    // else it holds, and keeps its own Order, so the written order and the
+    // drawing order change together.
+    bool swapLayers(int layer, int other, std::string& error);
 
     // A field of the item named `item` in `section` ("Resources", "Effects",
     // "Constants", "Curves"). `path` goes down from the item through child
@@ -59,7 +63,14 @@ public:
     bool setField(const std::string& section, const std::string& item, const std::string& path,
                   const std::string& value, std::string& error);
 
-    // The keys of an XCosinus curve.
+    // The kind of a curve: its element's name ("XCosinus"); empty when there
+    // is no such curve.
+    std::string curveKind(const std::string& curve) const;
+    // Makes a keyed curve one of another keyed kind (XKeyCurve::kinds()), its
+    // keys kept: the way from key to key takes the new kind's shape.
+    bool setCurveKind(const std::string& curve, const std::string& kind, std::string& error);
+
+    // The keys of a keyed curve (XCosinus, XLinear, XStep).
     bool setKey(const std::string& curve, int key, XCurveKey value, std::string& error);
     bool addKey(const std::string& curve, XCurveKey value, std::string& error);
     bool deleteKey(const std::string& curve, int key, std::string& error);

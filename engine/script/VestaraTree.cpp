@@ -35,6 +35,7 @@
 #include "values/XConstantsManagerClass.h"
 #include "values/XCosinusInterp.h"
 #include "values/XCurveManagerClass.h"
+#include "values/XKeyCurve.h"
 #include "values/XWaves.h"
 
 namespace {
@@ -83,7 +84,7 @@ auto* createOrTell(Factory& factory, const XmlNode* element, const char* what, s
 // The loading screen is shown again at most this often: presenting a frame
 // can cost more than loading a small resource.
 const uint32_t kLoadingFrameMs = 17;
-}
+}  // namespace
 
 VestaraTree::VestaraTree()
     : resources_(&XResourceManager::Instance()),
@@ -302,20 +303,19 @@ void VestaraTree::readCurves() {
                                delay.empty() ? 0.0f : static_cast<float>(XUtil::readNumber(delay)));
             }
             curves_->addCurve(waves);
-        } else if (child->getName() == "XCosinus") {
+        } else if (std::unique_ptr<XCosinusInterp> keyed{XKeyCurve::create(child->getName())}) {
             child->markRead();
-            XCosinusInterp* cosinus = new XCosinusInterp;
-            cosinus->setName(child->findElement("Name"));
+            keyed->setName(child->findElement("Name"));
             XmlNode* points = child->getChildren().empty() ? nullptr : child->findNode("Points");
             if (points) {
                 for (XmlNode* point : points->getChildren()) {
                     point->markRead();
                     float x = 0.0f, y = 0.0f;
                     XUtil::parseVector2(point->getValue(), &x, &y);
-                    cosinus->AddPoint(x, y);
+                    keyed->AddPoint(x, y);
                 }
             }
-            curves_->addCurve(cosinus);
+            curves_->addCurve(keyed.release());
         } else if (std::unique_ptr<XMusicCurve> music{XMusicCurve::create(child->getName())}) {
             child->markRead();
             music->loadXMLNode(child, music_);
@@ -323,7 +323,8 @@ void VestaraTree::readCurves() {
         } else if (XScriptContext::collecting()) {
             // Left out, as the section's reader leaves out every other kind.
             std::vector<std::string> kinds = MusicCurveFactory::Instance().RegisteredIds();
-            kinds.insert(kinds.end(), {"XWave", "XCosinus"});
+            kinds.push_back("XWave");
+            kinds.insert(kinds.end(), XKeyCurve::kinds().begin(), XKeyCurve::kinds().end());
             const std::string nearest = nearestName(child->getName(), kinds);
             XScriptContext::error(child, "unknown curve kind <" + child->getName() + ">" +
                                              (nearest.empty() ? std::string() : "; did you mean <" + nearest + ">?"));

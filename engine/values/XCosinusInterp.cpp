@@ -24,7 +24,7 @@ float XCosinusInterp::GetValue(float t) {
         const CI_Point& q = points_[i + 1];
         if (p.x <= t && t <= q.x) {
             const float mu = (t - p.x) / (q.x - p.x);
-            return GetCosinusInterolation(i, i + 1, mu);
+            return between(i, i + 1, mu);
         }
     }
     return 0.0f;
@@ -37,12 +37,13 @@ float XCosinusInterp::GetCosinusInterolation(size_t a, size_t b, float mu) const
 }
 
 void XCosinusInterp::saveXML(std::ostream& os) {
-    os << "\t<XCosinus>\n" << std::flush;
+    const std::string kind = getTypeString();
+    os << "\t<" << kind << ">\n" << std::flush;
     os << "\t\t<Name>" << XmlText(getName()) << "</Name>\n" << std::flush;
     os << "\t\t<Points>\n" << std::flush;
     for (const CI_Point& p : points_) os << "\t\t\t<Point>" << p.x << ',' << p.y << "</Point>\n" << std::flush;
     os << "\t\t</Points>\n" << std::flush;
-    os << "\t</XCosinus>\n" << std::flush;
+    os << "\t</" << kind << ">\n" << std::flush;
 }
 
 void XCosinusInterp::setPoints(const std::vector<CI_Point>& points) {

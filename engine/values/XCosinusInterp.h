@@ -21,9 +21,15 @@ public:
     void setPoints(const std::vector<CI_Point>& points);
 
     float GetValue(float t) override;
-    // An XCosinus element with Name and a Points element of Point children.
+    // An element of the curve's kind with Name and a Points element of Point
+    // children.
     void saveXML(std::ostream& os) override;
     std::string getTypeString() override { return "XCosinus"; }
+
+protected:
+    // The value between points `a` and `b` at `mu` (0 at a, 1 at b): the
+    // shape a kind of keyed curve gives the way from one key to the next.
+    virtual float between(size_t a, size_t b, float mu) const { return GetCosinusInterolation(a, b, mu); }
 
 private:
     float GetCosinusInterolation(size_t a, size_t b, float mu) const;

@@ -109,6 +109,16 @@ bool pushInput(const InputEvent& event) {
     return SDL_PushEvent(&sdl) >= 0;
 }
 
+bool pushClose() {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!window || !SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    SDL_Event sdl{};
+    sdl.type = SDL_WINDOWEVENT;
+    sdl.window.event = SDL_WINDOWEVENT_CLOSE;
+    sdl.window.windowID = SDL_GetWindowID(window);
+    return SDL_PushEvent(&sdl) >= 0;
+}
+
 }  // namespace seams
 
 }  // namespace quenda

@@ -12,6 +12,7 @@
 #include "music/XMusicCurve.h"
 #include "resources/ResourceFactory.h"
 #include "values/ConstantFactory.h"
+#include "values/XKeyCurve.h"
 
 namespace {
 
@@ -77,10 +78,11 @@ const std::set<std::string> kDrawnResources = {"Object",  "AABBOctree",     "Pla
 
 TEST(ScriptReference, HasAnEntryWithAnExampleForEveryKeyAndNoOther) {
     const auto sections = readReference(fixturePath("docs/script.md"));
-    // The loader reads two curve kinds itself; those that follow the music
-    // come from their factory.
+    // The loader reads waves and the curves through keys itself; those that
+    // follow the music come from their factory.
     std::set<std::string> curves = registered(MusicCurveFactory::Instance());
-    curves.insert({"XWave", "XCosinus"});
+    curves.insert("XWave");
+    curves.insert(XKeyCurve::kinds().begin(), XKeyCurve::kinds().end());
     const std::map<std::string, std::set<std::string>> expected = {
         {"Constants", registered(ConstantFactory::Instance())},
         {"Resources", registered(ResourceFactory::Instance())},
@@ -118,8 +120,9 @@ TEST(ScriptReference, ReadsFencesAndEntriesAsWritten) {
 
 TEST(DocExamples, ReadsOnlyMarkedBlocksWithTheirPictureMomentAndOptions) {
     const std::string path = ::testing::TempDir() + "examples.md";
-    std::ofstream(path) << "text\n```xml\n<Options/>\n```\n```xml demo.zrk picture=img/p.png at=2.5\n<ZRK>\n</ZRK>\n"
-                           "```\n```xml options.xml\n<Options>A</Options>\n```\n```sh\nx\n```\n```xml demo.zrk\n<ZRK/>\n```\n";
+    std::ofstream(path)
+        << "text\n```xml\n<Options/>\n```\n```xml demo.zrk picture=img/p.png at=2.5\n<ZRK>\n</ZRK>\n"
+           "```\n```xml options.xml\n<Options>A</Options>\n```\n```sh\nx\n```\n```xml demo.zrk\n<ZRK/>\n```\n";
     const std::vector<DocExample> examples = readDocExamples(path);
     ASSERT_EQ(examples.size(), 2u);
     EXPECT_EQ(examples[0].line, 5);

@@ -12,26 +12,11 @@
 
 namespace {
 
-struct Heap : CXMem {
-    Heap() { InitHeap(64u << 20, 0); }
-};
-
-class MusicSpectrumTest : public ::testing::Test {
+class MusicSpectrumTest : public ::testing::Test, protected AudioModule {
 protected:
     MusicSpectrum& spectrumOf(const std::string& bytes, bool module = false) {
-        XCHANNEL channel = 0;
-        if (module) {
-            channel = audio.MusicLoad(bytes.data(), static_cast<uint32_t>(bytes.size()), XAUDIO_LOOP);
-        } else {
-            void* block = mem.GetMem(bytes.size());
-            std::memcpy(block, bytes.data(), bytes.size());
-            channel = audio.StreamCreate(block, bytes.size(), 0);
-        }
-        EXPECT_NE(channel, 0u) << audio.ErrorText();
-        return *audio.ChannelGetSpectrum(channel);
+        return *audio.ChannelGetSpectrum(load(bytes, module));
     }
-    Heap mem;
-    CXAudio audio{&mem};
 };
 
 TEST_F(MusicSpectrumTest, ABandReadsTheAmplitudeOfTheToneInsideIt) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,8 @@
 #include "quenda/Input.h"
 #include "quenda/Quenda.h"
 #include "quenda/Report.h"
+#include "quenda/Seams.h"
+#include "quenda/Ticks.h"
 #include "script/VestaraTree.h"
 
 namespace {
@@ -62,14 +65,47 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) studio->frame();
     }
-    void push(InputEvent::Kind kind, float x = 0, float y = 0, int scancode = 0) {
+    // An event in the window's queue, and no frame yet.
+    void send(InputEvent::Kind kind, float x = 0, float y = 0, int scancode = 0) {
         InputEvent event;
         event.kind = kind;
         event.x = x;
         event.y = y;
         event.scancode = scancode;
         ASSERT_TRUE(quenda::seams::pushInput(event));
+    }
+    void push(InputEvent::Kind kind, float x = 0, float y = 0, int scancode = 0) {
+        send(kind, x, y, scancode);
         frames(1);
+    }
+    void click(float x, float y, int button = 0) {
+        push(InputEvent::Kind::MouseMove, x, y);
+        InputEvent event;
+        event.x = x;
+        event.y = y;
+        event.button = button;
+        for (auto kind : {InputEvent::Kind::MouseDown, InputEvent::Kind::MouseUp}) {
+            event.kind = kind;
+            ASSERT_TRUE(quenda::seams::pushInput(event));
+            frames(1);
+        }
+    }
+    // Presses an answer of the question the studio asks.
+    void answer(const char* label) {
+        frames(1);
+        float x = 0, y = 0;
+        ASSERT_TRUE(studio->answerAt(label, x, y)) << label;
+        click(x, y);
+    }
+    // Another program writes the script; the studio looks at it a moment later.
+    void writeOutside(const std::string& text) {
+        dir.write("script/demo.zrk", text);
+        // A time of its own, however coarse the file system's clock.
+        static int written = 0;
+        std::filesystem::last_write_time(
+            studio->scriptPath(), std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++written));
+        quenda::seams::advanceClock(1000);
+        frames(2);
     }
     void drag(float x0, float y0, float x1, float y1) {
         push(InputEvent::Kind::MouseMove, x0, y0);
@@ -148,6 +184,76 @@ TEST_F(StudioTest, ADragMovesAnIntervalToTheNextBeatAndTheSavedScriptSaysSo) {
     EXPECT_FALSE(studio->model().modified());
 }
 
+// A hand quicker than the frames (a flick, xdotool): every event of a drag
+// and of Ctrl+Z comes in before one frame, and each still counts.
+TEST_F(StudioTest, EventsFasterThanTheFramesAreEachSeenInTurn) {
+    const int layer = layerOf("spinningTorus");  // from 0 s
+    ASSERT_GE(layer, 0);
+    const float y = studio->timelineRowY(layer) + 8, x = studio->timelineX(4);
+    push(InputEvent::Kind::KeyDown, 0, 0, quenda::kKeyLeftShift);  // no snapping: the pointer's own place
+    send(InputEvent::Kind::MouseMove, x, y);
+    send(InputEvent::Kind::MouseDown, x, y);
+    send(InputEvent::Kind::MouseMove, x + 30, y);
+    send(InputEvent::Kind::MouseMove, x + 60, y);
+    send(InputEvent::Kind::MouseUp, x + 60, y);
+    frames(6);
+    push(InputEvent::Kind::KeyUp, 0, 0, quenda::kKeyLeftShift);
+    EXPECT_NEAR(studio->model().intervals(layer)[0].start, 60 / studio->state().pixelsPerSecond, 0.01f);
+    ASSERT_TRUE(studio->model().canUndo());
+
+    send(InputEvent::Kind::KeyDown, 0, 0, quenda::kKeyLeftCtrl);
+    send(InputEvent::Kind::KeyDown, 0, 0, quenda::kKeyZ);
+    send(InputEvent::Kind::KeyUp, 0, 0, quenda::kKeyZ);
+    send(InputEvent::Kind::KeyUp, 0, 0, quenda::kKeyLeftCtrl);
+    frames(6);
+    EXPECT_EQ(studio->model().intervals(layer)[0].start, 0.0f);
+    EXPECT_FALSE(studio->model().modified());
+}
+
+// The ruler and the rows reach the end of the show and of its music, the
+// whole of it in view at first and at the widest zoom; the playhead stands
+// where the ruler puts its time.
+TEST_F(StudioTest, TheTimelineSpansTheWholeShowAndThePlayheadStandsAtItsTime) {
+    const StudioState& state = studio->state();
+    EXPECT_FLOAT_EQ(state.end, 40.0f);
+    EXPECT_GT(state.length, state.end) << "the sample's music goes on past its last interval";
+    const float right = 1280 * 0.68f;  // the timeline's side of the window
+    EXPECT_LT(studio->timelineX(state.length), right);
+    EXPECT_GT(studio->timelineX(state.length), right - 40);
+
+    const float y = studio->timelineRowY(0) + 8, x = studio->timelineX(20);
+    const float whole = state.pixelsPerSecond;
+    push(InputEvent::Kind::MouseMove, x, y);
+    push(InputEvent::Kind::KeyDown, 0, 0, quenda::kKeyLeftCtrl);
+    push(InputEvent::Kind::Wheel, 0, -5);  // out, as far as it goes
+    EXPECT_FLOAT_EQ(state.pixelsPerSecond, whole);
+    push(InputEvent::Kind::Wheel, 0, 6);  // in, about the pointer
+    EXPECT_GT(state.pixelsPerSecond, 3 * whole);
+    EXPECT_NEAR(studio->timelineX(20), x, 1.0f);
+    push(InputEvent::Kind::KeyUp, 0, 0, quenda::kKeyLeftCtrl);
+    push(InputEvent::Kind::Wheel, 0, -100);  // scrolled far on: the view stops at the end
+    EXPECT_GT(studio->timelineX(state.length), right - 40);
+    EXPECT_LT(studio->timelineX(state.length), right);
+
+    // The playhead's red line, read back from the window, at its time.
+    studio->state().playhead = state.scroll + 2.42f;
+    studio->state().seeked = true;
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    studio->screenshot(rgba, w, h);
+    const int row = static_cast<int>(studio->timelineRowY(0)) + 3;
+    int first = -1, last = -1;
+    for (int px = 0; px < static_cast<int>(right); ++px) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(row) * w + px) * 4];
+        if (p[0] > 200 && p[1] < 90 && p[2] < 90) {
+            if (first < 0) first = px;
+            last = px;
+        }
+    }
+    ASSERT_GE(first, 0) << "no playhead on the row";
+    EXPECT_NEAR((first + last + 1) / 2.0f, studio->timelineX(state.playhead), 1.5f);
+}
+
 TEST_F(StudioTest, AKeyDraggedOnTheCurveChangesThePictureAndUndoBringsItBack) {
     studio->state().curve = "ease";
     studio->state().playhead = 10;  // the flight's camera eases its view here
@@ -169,6 +275,58 @@ TEST_F(StudioTest, AKeyDraggedOnTheCurveChangesThePictureAndUndoBringsItBack) {
     EXPECT_FALSE(studio->model().modified());
 }
 
+TEST_F(StudioTest, ALayerMovesDownARowFromTheMenuKeepingTheDrawingOrderOfTheRows) {
+    const int layer = layerOf("spinningTorus");
+    ASSERT_GE(layer, 0);
+    const std::vector<XIntervalText> moved = studio->model().intervals(layer);
+    const std::vector<XIntervalText> below = studio->model().intervals(layer + 1);
+    studio->state().layer = layer;
+    studio->state().interval = 0;
+    // A right click on the row's name, then the menu's entry.
+    click(studio->timelineX(0) - 40, studio->timelineRowY(layer) + 8, 1);
+    frames(1);
+    float x = 0, y = 0;
+    ASSERT_TRUE(studio->timelineMenuAt(TimelinePanel::kLayerDown, x, y));
+    click(x, y);
+    ASSERT_EQ(studio->model().intervals(layer + 1).size(), moved.size());
+    EXPECT_EQ(studio->model().intervals(layer + 1)[0].effect, "spinningTorus");
+    EXPECT_EQ(studio->model().intervals(layer)[0].effect, below[0].effect);
+    EXPECT_EQ(studio->state().layer, layer + 1) << "the selection goes along";
+    // Each row keeps its Order: the rows' drawing order stays as it was.
+    const std::string text = studio->model().text();
+    EXPECT_NE(text.find("<Order>" + std::to_string(layer + 1) +
+                        "</Order>\n\t\t<Intervals>\n\t\t\t<Interval><Start>0"
+                        "</Start><End>16</End><Effect>spinningTorus"),
+              std::string::npos);
+
+    keys({quenda::kKeyLeftCtrl}, quenda::kKeyZ);
+    EXPECT_EQ(studio->model().intervals(layer)[0].effect, "spinningTorus");
+    EXPECT_FALSE(studio->model().modified());
+}
+
+TEST_F(StudioTest, ACurvesKindIsChosenFromTheListAndUndoneAsOneStep) {
+    studio->state().curve = "ease";
+    studio->state().playhead = 10;  // a quarter into the flight, whose view the curve eases
+    studio->state().seeked = true;
+    frames(2);
+    const std::vector<uint8_t> before = picture();
+    float x = 0, y = 0;
+    ASSERT_TRUE(studio->curveKindChoice(-1, x, y));
+    click(x, y);
+    frames(1);
+    ASSERT_TRUE(studio->curveKindChoice(2, x, y)) << "the list is open";
+    click(x, y);
+    EXPECT_EQ(studio->model().curveKind("ease"), "XStep");
+    frames(1);
+    EXPECT_GT(difference(before, picture()), 1.0);
+
+    keys({quenda::kKeyLeftCtrl}, quenda::kKeyZ);
+    frames(1);
+    EXPECT_EQ(studio->model().curveKind("ease"), "XCosinus");
+    EXPECT_LT(difference(before, picture()), 0.5);
+    EXPECT_FALSE(studio->model().modified());
+}
+
 TEST_F(StudioTest, AProblemLeadsToTheElementItIsAbout) {
     // A misspelt field in an effect's modifier: check's warning names its line.
     const std::string path = studio->scriptPath();
@@ -183,12 +341,90 @@ TEST_F(StudioTest, AProblemLeadsToTheElementItIsAbout) {
     studio->select(problem->line);
     EXPECT_EQ(studio->state().effect, "flight");
 
+    frames(1);
+    EXPECT_EQ(studio->inspectorProblems(), 1) << "check's words at the misspelt field";
+    // Mended, and a curve that does not exist named instead.
+    text = replaced(text, "<ValueStrat>75</ValueStrat>", "<ValueStart>75</ValueStart>");
+    const size_t curve = text.find("<Curve>ease</Curve>", text.find("<Resource>flightCamera</Resource>"));
+    ASSERT_NE(curve, std::string::npos);
+    text.replace(curve, 19, "<Curve>easy</Curve>");
+    ASSERT_TRUE(studio->model().open(text, error)) << error;
+    ASSERT_TRUE(studio->show().loadText(text));
+    frames(1);
+    EXPECT_EQ(studio->inspectorProblems(), 1);
+
     const int layer = layerOf("titleOut");
     const size_t at = text.find("<Effect>titleOut</Effect></Interval>");
     ASSERT_NE(at, std::string::npos);
     studio->select(1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')));
     EXPECT_EQ(studio->state().layer, layer);
     EXPECT_EQ(studio->state().interval, 1);
+}
+
+TEST_F(StudioTest, ClosingWithUnsavedChangesAsksInTheWindow) {
+    const std::string original = readFile(studio->scriptPath());
+    std::string error;
+    ASSERT_TRUE(studio->model().setIntervalTimes(layerOf("spinningTorus"), 0, 1, 17, error)) << error;
+    ASSERT_TRUE(quenda::seams::pushClose());
+    EXPECT_TRUE(studio->frame());
+    EXPECT_TRUE(studio->askingToClose());
+    answer("Cancel");
+    EXPECT_FALSE(studio->askingToClose());
+    EXPECT_TRUE(studio->frame()) << "the studio goes on";
+
+    ASSERT_TRUE(quenda::seams::pushClose());
+    frames(1);
+    answer("Close without saving");
+    EXPECT_FALSE(studio->frame());
+    EXPECT_EQ(readFile(studio->scriptPath()), original);
+}
+
+TEST_F(StudioTest, ClosingSavesWhenAskedToAndClosesAtOnceWithNothingUnsaved) {
+    std::string error;
+    ASSERT_TRUE(studio->model().setIntervalTimes(layerOf("spinningTorus"), 0, 1, 17, error)) << error;
+    ASSERT_TRUE(quenda::seams::pushClose());
+    frames(1);
+    answer("Save and close");
+    EXPECT_FALSE(studio->frame());
+    EXPECT_NE(readFile(studio->scriptPath()).find("<Start>1</Start><End>17</End><Effect>spinningTorus"),
+              std::string::npos);
+
+    studio.reset();
+    studio = std::make_unique<Studio>(StudioOptions{dir.path(), 1280, 720, true});
+    ASSERT_TRUE(studio->open(error)) << error;
+    frames(1);
+    ASSERT_TRUE(quenda::seams::pushClose());
+    EXPECT_FALSE(studio->frame());
+    EXPECT_FALSE(studio->askingToClose());
+}
+
+TEST_F(StudioTest, AChangeOnDiskLoadsWithNothingUnsavedAndOtherwiseAsksWhichToKeep) {
+    quenda::seams::useFakeClock(GetTickCount() + 1000, 1);
+    const std::string original = readFile(studio->scriptPath());
+    const std::string outside = replaced(original, "<Start>16</Start><End>40</End><Effect>pulledTorus",
+                                         "<Start>18</Start><End>40</End><Effect>pulledTorus");
+    const int layer = layerOf("pulledTorus");
+    writeOutside(outside);
+    EXPECT_FALSE(studio->askingWhichToKeep());
+    EXPECT_EQ(studio->model().text(), outside);
+    EXPECT_FALSE(studio->model().modified());
+    EXPECT_EQ(studio->model().intervals(layer)[1].start, 18.0f);
+
+    // With unsaved changes of its own: asked, and either kept.
+    for (const char* keep : {"Keep the studio's", "Load the file"}) {
+        std::string error;
+        ASSERT_TRUE(studio->model().setIntervalTimes(layer, 0, 2, 16, error)) << error;
+        const std::string edited = studio->model().text();
+        const std::string written =
+            replaced(outside, "<End>40</End><Effect>pulledTorus",
+                     std::string("<End>") + (keep[0] == 'K' ? "39" : "38") + "</End><Effect>pulledTorus");
+        writeOutside(written);
+        ASSERT_TRUE(studio->askingWhichToKeep()) << keep;
+        answer(keep);
+        EXPECT_FALSE(studio->askingWhichToKeep());
+        EXPECT_EQ(studio->model().text(), keep[0] == 'K' ? edited : written) << keep;
+        EXPECT_EQ(studio->model().modified(), keep[0] == 'K') << keep;
+    }
 }
 
 // The picture of the documentation: the torus's interval selected, the

@@ -1,7 +1,9 @@
 #include "Audio.h"
 
+#include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -12,8 +14,6 @@
 
 #include "Registries.h"
 #include "quenda/Ticks.h"
-
-#include <sys/stat.h>
 
 std::string sampleModule() { return readFile(fixturePath("shows/sample/music/sample.xm")); }
 
@@ -130,8 +130,8 @@ Frames decodeModule(const std::string& bytes, double seconds) {
     Frames out(framesIn(seconds) * 2);
     size_t done = 0;
     while (done < out.size() / 2) {
-        const size_t n = openmpt_module_read_interleaved_float_stereo(module, kRate, std::min<size_t>(4096, out.size() / 2 - done),
-                                                                      out.data() + 2 * done);
+        const size_t n = openmpt_module_read_interleaved_float_stereo(
+            module, kRate, std::min<size_t>(4096, out.size() / 2 - done), out.data() + 2 * done);
         if (n == 0) break;
         done += n;
     }
@@ -245,4 +245,17 @@ Frames slice(const Frames& f, size_t from, size_t count) {
     if (from >= total) return {};
     const size_t n = std::min(count, total - from);
     return Frames(f.begin() + static_cast<long>(2 * from), f.begin() + static_cast<long>(2 * (from + n)));
+}
+
+XCHANNEL AudioModule::load(const std::string& bytes, bool module) {
+    XCHANNEL channel = 0;
+    if (module) {
+        channel = audio.MusicLoad(bytes.data(), static_cast<uint32_t>(bytes.size()), XAUDIO_LOOP);
+    } else {
+        void* block = mem.GetMem(bytes.size());
+        std::memcpy(block, bytes.data(), bytes.size());
+        channel = audio.StreamCreate(block, bytes.size(), 0);
+    }
+    EXPECT_NE(channel, 0u) << audio.ErrorText();
+    return channel;
 }

@@ -5,12 +5,25 @@
 
 #include <atomic>
 #include <cstdint>
-#include <thread>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Files.h"
+#include "quenda/CXAudio.h"
+#include "quenda/CXMem.h"
+
+// An audio module over a heap of its own, with music loaded as the player
+// loads it: a module copied, a stream from a block of the heap.
+struct AudioModule {
+    AudioModule() { mem.InitHeap(64u << 20, 0); }
+    // The channel; the test fails when the bytes do not load.
+    XCHANNEL load(const std::string& bytes, bool module = false);
+
+    CXMem mem;
+    CXAudio audio{&mem};
+};
 
 // Interleaved stereo float frames.
 using Frames = std::vector<float>;
@@ -27,8 +40,7 @@ std::string soundFile(int format, double seconds, int rate = kRate, int channels
 std::string oggFile(double seconds);
 // A sine of `hz` at `amplitude` in every channel, as WAV of `subformat`
 // (a libsndfile subformat: SF_FORMAT_PCM_16, SF_FORMAT_FLOAT...).
-std::string toneFile(double seconds, int rate, int channels, double hz, double amplitude = 0.5,
-                     int subformat = 0x0002);
+std::string toneFile(double seconds, int rate, int channels, double hz, double amplitude = 0.5, int subformat = 0x0002);
 // A mono WAV at 44.1 kHz of `seconds`: a click of 10 ms at every beat of
 // `bpm` from `firstBeat` seconds on.
 std::string clickTrack(double bpm, double firstBeat, double seconds);

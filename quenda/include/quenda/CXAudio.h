@@ -8,6 +8,7 @@
 class CXMem;
 class MusicGrid;
 class MusicSpectrum;
+class MusicWaveform;
 
 namespace quenda {
 class AudioOutput;
@@ -117,6 +118,9 @@ public:
     // The spectrum of the channel's music at any time, decoded apart from
     // what plays; null for no channel. It lives as long as the channel.
     MusicSpectrum* ChannelGetSpectrum(XCHANNEL channel);
+    // The channel's waveform, decoded whole apart from what plays the first
+    // time it is asked for, then kept; null for no channel.
+    const MusicWaveform* ChannelGetWaveform(XCHANNEL channel);
 
     // Why the last call that failed did so, as a code and as text.
     XAudioError ErrorGetCode() const { return error_; }

@@ -54,6 +54,8 @@ namespace seams {
 // Puts the event in the window's event queue, as the user's hand would: the
 // next pump hands it to the listener. False without a window.
 bool pushInput(const InputEvent& event);
+// Closes the window as its close button does: the next pump sees it.
+bool pushClose();
 }  // namespace seams
 
 }  // namespace quenda

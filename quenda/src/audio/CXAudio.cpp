@@ -273,6 +273,11 @@ MusicSpectrum* CXAudio::ChannelGetSpectrum(XCHANNEL channel) {
     return it == analyses_.end() ? nullptr : &it->second->spectrum();
 }
 
+const MusicWaveform* CXAudio::ChannelGetWaveform(XCHANNEL channel) {
+    auto it = analyses_.find(channel);
+    return it == analyses_.end() ? nullptr : &it->second->waveform();
+}
+
 void CXAudio::Lock() {
     if (output_) output_->lock();
 }

@@ -74,4 +74,9 @@ MusicSpectrum& MusicAnalysis::spectrum() {
     return *spectrum_;
 }
 
+const MusicWaveform& MusicAnalysis::waveform() {
+    if (!waveform_) waveform_ = std::make_unique<MusicWaveform>(*decoder());
+    return *waveform_;
+}
+
 }  // namespace quenda

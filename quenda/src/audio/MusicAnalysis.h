@@ -1,5 +1,5 @@
-// What is known of a channel's music beyond its sound: its time grid and its
-// spectrum, each made the first time it is asked for, from the music's bytes
+// What is known of a channel's music beyond its sound: its time grid, its
+// spectrum and its waveform, each made the first time it is asked for, from the music's bytes
 // and a decoder of its own.
 #pragma once
 
@@ -10,6 +10,7 @@
 
 #include "quenda/MusicGrid.h"
 #include "quenda/MusicSpectrum.h"
+#include "quenda/MusicWaveform.h"
 
 namespace quenda {
 
@@ -27,6 +28,7 @@ public:
     const MusicGrid& grid();
     const std::string& error() const { return error_; }
     MusicSpectrum& spectrum();
+    const MusicWaveform& waveform();
 
 private:
     MusicAnalysis(bool module, const void* data, uint64_t size, uint32_t flags);
@@ -41,6 +43,7 @@ private:
     std::unique_ptr<MusicGrid> grid_;
     std::string error_;
     std::unique_ptr<MusicSpectrum> spectrum_;
+    std::unique_ptr<MusicWaveform> waveform_;
 };
 
 }  // namespace quenda

@@ -125,6 +125,24 @@ TEST(EditModel, EachOperationChangesItsElementAloneAndUndoesToTheSameBytes) {
          "      <Point>1, 1</Point>", "      <Point>0.5,2</Point>\n      <Point>1, 1</Point>"},
         {"a key deleted", [](XEditModel& m, std::string& e) { return m.deleteKey("ease", 0, e); },
          "      <Point>0,0</Point>\n", ""},
+        {"layers swapped", [](XEditModel& m, std::string& e) { return m.swapLayers(1, 0, e); },
+         "  <Layer>\n    <Order>0</Order>\n    <Intervals>\n"
+         "      <Interval><Start>0</Start><End>16</End><Effect>spin</Effect></Interval>\n"
+         "      <!-- the second half -->\n"
+         "      <Interval><Start>16</Start><End>40</End><Effect>spin</Effect></Interval>\n"
+         "    </Intervals>\n  </Layer>\n"
+         "  <Layer><Order>4</Order><Intervals></Intervals></Layer>\n",
+         "  <Layer><Order>0</Order><Intervals></Intervals></Layer>\n"
+         "  <Layer>\n    <Order>4</Order>\n    <Intervals>\n"
+         "      <Interval><Start>0</Start><End>16</End><Effect>spin</Effect></Interval>\n"
+         "      <!-- the second half -->\n"
+         "      <Interval><Start>16</Start><End>40</End><Effect>spin</Effect></Interval>\n"
+         "    </Intervals>\n  </Layer>\n"},
+        {"a curve's kind", [](XEditModel& m, std::string& e) { return m.setCurveKind("ease", "XStep", e); },
+         "<XCosinus><Name>ease</Name>\n    <Points>\n      <Point>0,0</Point>\n      <Point>1, 1</Point>  <!-- the "
+         "end -->\n    </Points>\n  </XCosinus>",
+         "<XStep><Name>ease</Name>\n    <Points>\n      <Point>0,0</Point>\n      <Point>1, 1</Point>  <!-- the "
+         "end -->\n    </Points>\n  </XStep>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,6 +221,11 @@ TEST(EditModel, AnEditThatCannotBeMadeSaysWhyAndChangesNothing) {
              return m.addKey("steep", {0, 5}, e);
          },
          "there is no curve \"steep\""},
+        {[](XEditModel& m, std::string& e) { return m.swapLayers(0, 2, e); }, "there is no layer 2"},
+        {[](XEditModel& m, std::string& e) { return m.setCurveKind("flat", "XLinear", e); },
+         "the curve \"flat\" is an XWave, which has no keys"},
+        {[](XEditModel& m, std::string& e) { return m.setCurveKind("ease", "XWave", e); },
+         "<XWave> is no kind of curve through keys"},
         {[](XEditModel& m, std::string& e) { return m.renameResource("torus", "lamp", e); },
          "the name \"lamp\" is taken by another resource"},
         {[](XEditModel& m, std::string& e) { return m.renameResource("torus", " ", e); }, "a resource needs a name"},

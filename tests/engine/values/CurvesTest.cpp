@@ -9,6 +9,7 @@
 #include "script/XmlTree.h"
 #include "values/XCosinusInterp.h"
 #include "values/XCurveManagerClass.h"
+#include "values/XKeyCurve.h"
 #include "values/XWaves.h"
 
 namespace {
@@ -121,8 +122,13 @@ TEST(XCosinusInterp, EasesBetweenItsPoints) {
     XCosinusInterp c;
     c.AddPoint(1, 1);
     c.AddPoint(0, 0);
-    expectCurve(c, {{0, 0}, {0.5f, 0.5f}, {1, 1}, {0.25f, static_cast<float>((1 - std::cos(M_PI / 4)) / 2)},
-                    {1.01f, 0}, {-0.01f, 0}},
+    expectCurve(c,
+                {{0, 0},
+                 {0.5f, 0.5f},
+                 {1, 1},
+                 {0.25f, static_cast<float>((1 - std::cos(M_PI / 4)) / 2)},
+                 {1.01f, 0},
+                 {-0.01f, 0}},
                 "two points");
     XCosinusInterp hill;
     hill.AddPoint(1, 0);
@@ -135,6 +141,20 @@ TEST(XCosinusInterp, EasesBetweenItsPoints) {
     XCosinusInterp single;
     single.AddPoint(0.5f, 2);
     expectCurve(single, {{0.5f, 0}, {0, 0}}, "one point");
+}
+
+TEST(XKeyCurve, GoesStraightOrHoldsBetweenItsKeysAndIsZeroOutsideThem) {
+    XKeyCurve linear(XKeyCurve::Shape::Linear), step(XKeyCurve::Shape::Step);
+    for (XKeyCurve* c : {&linear, &step}) {
+        c->AddPoint(1, 5);
+        c->AddPoint(0, 1);
+        c->AddPoint(0.5f, 3);
+    }
+    expectCurve(linear, {{0, 1}, {0.25f, 2}, {0.5f, 3}, {0.9f, 4.6f}, {1, 5}, {1.01f, 0}, {-0.01f, 0}}, "linear");
+    expectCurve(step, {{0, 1}, {0.49f, 1}, {0.5f, 3}, {0.99f, 3}, {1, 5}, {1.01f, 0}, {-0.01f, 0}}, "step");
+    EXPECT_EQ(linear.getTypeString(), "XLinear");
+    EXPECT_EQ(step.getTypeString(), "XStep");
+    EXPECT_EQ(XKeyCurve::create("XWave"), nullptr);
 }
 
 TEST(XCurveManager, FindsTheFirstOfANameAndDeletesAllOfIt) {
@@ -168,9 +188,11 @@ TEST_F(CurvesSectionTest, ReadsWavesAndCosinesAndIgnoresTheRest) {
         "<Spline><Name>s</Name></Spline>"
         "<XCosinus><Name>c</Name><Points><P>0,0</P><P>1, 1</P></Points></XCosinus>"
         "<XCosinus><Name>empty</Name></XCosinus>"
+        "<XLinear><Name>l</Name><Points><P>0,0</P><P>1, 1</P></Points></XLinear>"
         "</Curves></ZRK>");
     XCurveManagerClass& curves = XCurveManager::Instance();
-    ASSERT_EQ(curves.getNumOfCurves(), 3u);
+    ASSERT_EQ(curves.getNumOfCurves(), 4u);
+    EXPECT_FLOAT_EQ(curves.getCurve("l")->GetValue(0.25f), 0.25f);
     EXPECT_FLOAT_EQ(curves.getCurve("w")->GetValue(1.5f), 1);  // 2 - (1.5 - 0.5)
     EXPECT_FLOAT_EQ(curves.getCurve("c")->GetValue(0.5f), 0.5f);
     EXPECT_EQ(curves.getCurve("c")->getKind(), 1);
@@ -183,6 +205,7 @@ TEST_F(CurvesSectionTest, WrittenCurvesReadBackTheSame) {
         "<XWave><Name>w</Name><Wave><Type>XWAVE_SINUS</Type><Operation>MUL</Operation><Period>2.5</Period>"
         "<Amplitude>3</Amplitude><Delay>0.25</Delay></Wave></XWave>"
         "<XCosinus><Name>c</Name><Points><P>0,1</P><P>0.5,2</P><P>1,0</P></Points></XCosinus>"
+        "<XStep><Name>s</Name><Points><P>0,1</P><P>1,0</P></Points></XStep>"
         "</Curves></ZRK>");
     std::ostringstream first;
     XCurveManager::Instance().saveXML(first);
@@ -193,6 +216,8 @@ TEST_F(CurvesSectionTest, WrittenCurvesReadBackTheSame) {
               "\t\t\t<Delay>0.25</Delay>\n\t\t</Wave>\n\t</XWave>\n"
               "\t<XCosinus>\n\t\t<Name>c</Name>\n\t\t<Points>\n\t\t\t<Point>0,1</Point>\n"
               "\t\t\t<Point>0.5,2</Point>\n\t\t\t<Point>1,0</Point>\n\t\t</Points>\n\t</XCosinus>\n"
+              "\t<XStep>\n\t\t<Name>s</Name>\n\t\t<Points>\n\t\t\t<Point>0,1</Point>\n"
+              "\t\t\t<Point>1,0</Point>\n\t\t</Points>\n\t</XStep>\n"
               "</Curves>\n");
     XCurveManager::Instance().freeCurves();
     loadScript("<ZRK>" + first.str() + "</ZRK>");
