@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <utility>
 
 #include "core/Vestara.h"
@@ -75,6 +76,9 @@ bool Studio::open(std::string& error) {
         return false;
     }
     scriptStamp_ = stampOf(scriptPath_);
+    if (!openOptions(error)) return false;
+    history_.watch(model_);
+    history_.watch(showOptions_);
     show_.load();
     live_.bind();
     measure();
@@ -101,6 +105,30 @@ bool Studio::open(std::string& error) {
     live_.onLoad([this] { clock_->detach(); }, [this](bool loaded) { afterLoad(loaded); });
     lastTick_ = GetTickCount();
     return true;
+}
+
+bool Studio::openOptions(std::string& error) {
+    optionsPath_ = show_.source().path() + "/" + ShowSource::kOptions;
+    std::string text;
+    if (stampOf(optionsPath_) != 0) {
+        if (!readScript(optionsPath_, text, error)) return false;
+    } else {
+        // A show without options plays with the defaults: they are what a
+        // change starts from, written out in full once saved.
+        std::ostringstream defaults;
+        show_.player().getXOptions()->saveXML(defaults);
+        text = defaults.str();
+    }
+    if (!showOptions_.open(text, error)) {
+        error = optionsPath_ + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+void Studio::applyOptions() {
+    if (!show_.useOptions(showOptions_.text())) state_.message = "the options as edited do not read: " + show_.headline();
+    state_.redraw = true;
 }
 
 void Studio::setPlaying(bool on) {
@@ -151,18 +179,29 @@ bool Studio::save() {
     }
     scriptStamp_ = stampOf(scriptPath_);
     state_.message = "saved " + show_.source().displayPath(ShowSource::kScript);
+    // Options untouched are left as they are (a show without them keeps
+    // having none).
+    if (showOptions_.modified()) {
+        if (!showOptions_.save(optionsPath_, error)) {
+            state_.message = error;
+            return false;
+        }
+        state_.message += " and " + show_.source().displayPath(ShowSource::kOptions);
+    }
     return true;
 }
 
 bool Studio::undo() {
-    if (!model_.undo()) return false;
-    loadModel();
+    XEditModel* undone = history_.undo();
+    if (!undone) return false;
+    undone == &showOptions_ ? applyOptions() : loadModel();
     return true;
 }
 
 bool Studio::redo() {
-    if (!model_.redo()) return false;
-    loadModel();
+    XEditModel* redone = history_.redo();
+    if (!redone) return false;
+    redone == &showOptions_ ? applyOptions() : loadModel();
     return true;
 }
 
@@ -224,13 +263,24 @@ void Studio::panels() {
     ImGui::SetNextWindowPos(ImVec2(leftW, 0));
     ImGui::SetNextWindowSize(ImVec2(rightW, std::floor(sideH * 0.4f)));
     ImGui::Begin("Inspector", nullptr, fixed);
+    tabs_.clear();
     if (ImGui::BeginTabBar("side")) {
-        if (ImGui::BeginTabItem("Interval and effect")) {
+        const bool interval = ImGui::BeginTabItem("Interval and effect");
+        tabs_.mark("Interval and effect");
+        if (interval) {
             inspector_.draw(state_, model_, live_);
             ImGui::EndTabItem();
         }
-        if (ImGui::BeginTabItem("Resources")) {
+        const bool resources = ImGui::BeginTabItem("Resources");
+        tabs_.mark("Resources");
+        if (resources) {
             resources_.draw(state_, model_, live_);
+            ImGui::EndTabItem();
+        }
+        const bool options = ImGui::BeginTabItem("Show");
+        tabs_.mark("Show");
+        if (options) {
+            optionsPanel_.draw(state_, showOptions_, tabs_, [this] { applyOptions(); });
             ImGui::EndTabItem();
         }
         ImGui::EndTabBar();
@@ -258,7 +308,7 @@ void Studio::panels() {
     ImGui::SetNextWindowPos(ImVec2(0, H - statusH));
     ImGui::SetNextWindowSize(ImVec2(W, statusH));
     ImGui::Begin("Status", nullptr, fixed | ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar);
-    ImGui::Text("%s%s", model_.modified() ? "unsaved changes  " : "", state_.message.c_str());
+    ImGui::Text("%s%s", modified() ? "unsaved changes  " : "", state_.message.c_str());
     ImGui::End();
 }
 
@@ -312,7 +362,7 @@ void Studio::askings() {
     answers_.clear();
     if (closing_) ImGui::OpenPopup("Unsaved changes");
     if (ImGui::BeginPopupModal("Unsaved changes", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-        ImGui::TextUnformatted("The script has changes that are not saved.");
+        ImGui::TextUnformatted("The show has changes that are not saved.");
         if (answer("Save and close")) {
             if (save()) done_ = true;
             closing_ = false;
@@ -398,7 +448,7 @@ void Studio::drawShow() {
 bool Studio::frame() {
     CQuenda* quenda = show_.player().getQuenda();
     if (!quenda->StillAlive() && !done_) {
-        if (model_.modified()) {
+        if (modified()) {
             quenda->Vgs()->KeepOpen();
             closing_ = true;
         } else {

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "CurvesPanel.h"
+#include "EditHistory.h"
 #include "InspectorPanel.h"
 #include "LiveShow.h"
+#include "OptionsPanel.h"
 #include "ResourcesPanel.h"
 #include "ScreenSpots.h"
 #include "StudioInput.h"
@@ -45,7 +47,8 @@ public:
     // Frames until the user closes it.
     void run();
 
-    // Saves the script; false with the reason in the status line.
+    // Saves the script and the options, those with changes; false with the
+    // reason in the status line.
     bool save();
     // Plays from the playhead, or holds.
     void setPlaying(bool on);
@@ -56,6 +59,16 @@ public:
     void select(int line);
 
     XEditModel& model() { return model_; }
+    // options.xml as the studio edits it (the show's own when it has none
+    // yet: saved as a file of its own once changed).
+    XEditModel& options() { return showOptions_; }
+    const std::string& optionsPath() const { return optionsPath_; }
+    // True while the script or the options have changes not saved.
+    bool modified() const { return model_.modified() || showOptions_.modified(); }
+    // Where the options tab drew its colour field (while the tab is shown).
+    bool colourField(float& x, float& y) const { return tabs_.find("colour", x, y); }
+    // Where the side's tabs are drawn, by label.
+    bool tabAt(const char* label, float& x, float& y) const { return tabs_.find(label, x, y); }
     StudioState& state() { return state_; }
     Show& show() { return show_; }
     const std::string& scriptPath() const { return scriptPath_; }
@@ -87,6 +100,9 @@ private:
     // A button of the question on screen; true when it was pressed.
     bool answer(const char* label);
     void loadModel();
+    // The options' text as edited, into the open show.
+    void applyOptions();
+    bool openOptions(std::string& error);
     // After every load of the edited text, from any panel.
     void afterLoad(bool loaded);
     // The show's end and the music's, after a load.
@@ -97,6 +113,8 @@ private:
     StudioOptions options_;
     Show show_;
     XEditModel model_;
+    XEditModel showOptions_;
+    EditHistory history_;
     LiveShow live_{show_, model_};
     StudioState state_;
     StudioInput input_;
@@ -104,17 +122,20 @@ private:
     CurvesPanel curves_;
     InspectorPanel inspector_;
     ResourcesPanel resources_;
+    OptionsPanel optionsPanel_;
     std::unique_ptr<XShowClock> clock_;
     // The music's waveform as the audio module found it, kept across the
     // loads an edit makes as long as the music's file stays the same.
     std::unique_ptr<MusicWaveform> waveform_;
     std::string waveformOf_;
     std::string scriptPath_;
+    std::string optionsPath_;
     bool imgui_ = false;
     bool closing_ = false;         // the user asked to close with unsaved changes
     bool changedOutside_ = false;  // the script changed on disk under unsaved changes
     bool done_ = false;
     ScreenSpots answers_;  // the buttons of the question on screen
+    ScreenSpots tabs_;     // the side's tabs and the colour field
     std::vector<uint8_t>* shot_ = nullptr;
     unsigned int uiFramebuffer_ = 0;  // the interface's own target, at the window's size
     unsigned int uiColor_ = 0;

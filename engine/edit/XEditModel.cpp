@@ -94,6 +94,7 @@ void XEditModel::commit() {
     undo_.push_back(std::move(pending_));
     pending_.clear();
     redo_.clear();
+    if (stepMade_) stepMade_();
 }
 
 bool XEditModel::undo() {
@@ -402,6 +403,30 @@ bool XEditModel::setField(const std::string& section, const std::string& item, c
         const int field = findField(element, path, true, error);
         return field >= 0 && replaceContent(field, value, error);
     });
+}
+
+bool XEditModel::setPath(const std::string& path, const std::string& value, std::string& error) {
+    return run([&] {
+        if (script_.spans().empty()) {
+            error = "the document is empty";
+            return false;
+        }
+        const int field = findField(0, path, true, error);
+        return field >= 0 && replaceContent(field, value, error);
+    });
+}
+
+std::string XEditModel::valueAt(const std::string& path) const {
+    int at = 0;
+    size_t from = 0;
+    while (!script_.spans().empty() && from <= path.size()) {
+        size_t to = path.find('/', from);
+        if (to == std::string::npos) to = path.size();
+        at = script_.child(at, path.substr(from, to - from));
+        if (at < 0) return std::string();
+        from = to + 1;
+    }
+    return script_.spans().empty() ? std::string() : script_.value(at);
 }
 
 bool XEditModel::setKey(const std::string& curve, int key, XCurveKey value, std::string& error) {

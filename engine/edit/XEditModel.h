@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,12 @@ public:
     bool setField(const std::string& section, const std::string& item, const std::string& path,
                   const std::string& value, std::string& error);
 
+    // A field anywhere under the document's root, by the same kind of path
+    // ("Screen/ClearColor"): for documents whose parts have no names.
+    bool setPath(const std::string& path, const std::string& value, std::string& error);
+    // The text of that field; empty when there is none.
+    std::string valueAt(const std::string& path) const;
+
     // The kind of a curve: its element's name ("XCosinus"); empty when there
     // is no such curve.
     std::string curveKind(const std::string& curve) const;
@@ -83,6 +90,9 @@ public:
     // however many times it moved).
     void beginStep();
     void endStep();
+    // Told each time a step of undo is made, so that an editor of several
+    // documents can undo their steps in the order they were made.
+    void onStep(std::function<void()> made) { stepMade_ = std::move(made); }
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
     bool undo();
@@ -124,4 +134,5 @@ private:
     int depth_ = 0;
     std::vector<Step> undo_;
     std::vector<Step> redo_;
+    std::function<void()> stepMade_;
 };

@@ -148,18 +148,23 @@ bool Show::readAndLoad() {
 }
 
 void Show::readOptionsAgain() {
-    XOptions& options = *player_->getXOptions();
-    const XOptions before = options;
     std::string bytes;
-    options_.clear();
     if (!source_.read(*player_->getQuenda()->Xfs(), ShowSource::kOptions, bytes)) {
+        options_.clear();
         options_.add(source_.displayPath(ShowSource::kOptions), 0, quenda::Severity::Error,
                      "cannot be read: " + player_->getQuenda()->Xfs()->LastError());
         return;
     }
-    if (!player_->readOptionsDocument(bytes, source_.displayPath(ShowSource::kOptions), source_.basePath(), options_)) {
+    useOptions(bytes);
+}
+
+bool Show::useOptions(const std::string& text) {
+    XOptions& options = *player_->getXOptions();
+    const XOptions before = options;
+    options_.clear();
+    if (!player_->readOptionsDocument(text, source_.displayPath(ShowSource::kOptions), source_.basePath(), options_)) {
         options = before;
-        return;
+        return false;
     }
     // What the open window and files take as they are; the size, the mode and
     // the archive stay as they were opened.
@@ -176,6 +181,13 @@ void Show::readOptionsAgain() {
         quenda.H3d()->SetBilinealFiltering(options.bilinealFiltering);
     }
     title_ = options.title;
+    // The script's problems follow the options' ones.
+    std::vector<XProblem> script;
+    for (const XProblem& problem : problems_.all())
+        if (problem.file != source_.displayPath(ShowSource::kOptions)) script.push_back(problem);
+    problems_ = options_;
+    for (const XProblem& problem : script) problems_.add(problem);
+    return true;
 }
 
 bool Show::reload() {

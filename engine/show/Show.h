@@ -64,6 +64,10 @@ public:
     // the show's files as they were read; when it does not load, the one
     // that loaded last is loaded again and false comes back, as reload does.
     bool loadText(const std::string& script);
+    // Takes the options from `text`, a text of the options document that an
+    // editor holds, as reload takes them (what an open window can take);
+    // false, the options as they were, when it does not parse.
+    bool useOptions(const std::string& text);
     // The script's text that loaded last.
     const std::string& loadedScript() const { return loadedScript_; }
     // True while a script is loaded.

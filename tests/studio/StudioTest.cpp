@@ -16,6 +16,7 @@
 #include "Snapping.h"
 #include "Studio.h"
 #include "core/Vestara.h"
+#include "core/XOptions.h"
 #include "music/XMusicValues.h"
 #include "quenda/CXVgs.h"
 #include "quenda/Input.h"
@@ -24,6 +25,7 @@
 #include "quenda/Seams.h"
 #include "quenda/Ticks.h"
 #include "script/VestaraTree.h"
+#include "script/XUtil.h"
 
 namespace {
 
@@ -430,6 +432,52 @@ TEST_F(StudioTest, AChangeOnDiskLoadsWithNothingUnsavedAndOtherwiseAsksWhichToKe
 // The picture of the documentation: the torus's interval selected, the
 // camera's curve shown, the playhead at 10 s. tools/docs-images draws it
 // again (VESTARA_WRITE_PICTURES set) when the layout changes on purpose.
+TEST_F(StudioTest, TheBackgroundColourIsPickedUndoneInTurnWithTheScriptAndSavedInTheOptions) {
+    const std::string options = readFile(dir.file("options.xml"));
+    const std::string script = readFile(dir.file("script/demo.zrk"));
+    studio->state().playhead = 10;  // the sky is the background there
+    studio->state().seeked = true;
+    frames(2);
+    const std::vector<uint8_t> before = picture();
+    // A step in the script first: undo takes back the latest step, whichever
+    // document it changed.
+    std::string error;
+    ASSERT_TRUE(studio->model().setIntervalTimes(layerOf("spinningTorus"), 0, 1, 9, error)) << error;
+
+    float x = 0, y = 0;
+    ASSERT_TRUE(studio->tabAt("Show", x, y));
+    click(x, y);
+    frames(1);
+    ASSERT_TRUE(studio->colourField(x, y));
+    drag(x, y, x + 60, y);  // the green number, a step of one a pixel
+    const std::string picked = studio->options().valueAt("Screen/ClearColor");
+    EXPECT_NE(picked, "1f1f1f");
+    EXPECT_EQ(picked.substr(0, 2), "1f");
+    EXPECT_EQ(studio->show().player().getXOptions()->clearColor, XUtil::hexStringToDword(picked, 6));
+    frames(1);
+    EXPECT_GT(difference(before, picture()), 1.0);
+
+    keys({quenda::kKeyLeftCtrl}, quenda::kKeyZ);
+    EXPECT_EQ(studio->options().valueAt("Screen/ClearColor"), "1f1f1f");
+    EXPECT_EQ(studio->show().player().getXOptions()->clearColor, 0x1F1F1Fu);
+    frames(1);
+    EXPECT_LT(difference(before, picture()), 0.5);
+    EXPECT_TRUE(studio->model().modified());
+    keys({quenda::kKeyLeftCtrl}, quenda::kKeyZ);
+    EXPECT_FALSE(studio->modified());
+
+    keys({quenda::kKeyLeftCtrl, quenda::kKeyLeftShift}, quenda::kKeyZ);
+    keys({quenda::kKeyLeftCtrl, quenda::kKeyLeftShift}, quenda::kKeyZ);
+    EXPECT_EQ(studio->options().valueAt("Screen/ClearColor"), picked);
+    keys({quenda::kKeyLeftCtrl}, quenda::kKeyS);
+    EXPECT_FALSE(studio->modified());
+    std::string expected = options;
+    expected.replace(expected.find("1f1f1f"), 6, picked);
+    EXPECT_EQ(readFile(dir.file("options.xml")), expected);
+    EXPECT_EQ(readFile(dir.file("options.xml~")), options);
+    EXPECT_NE(readFile(dir.file("script/demo.zrk")), script);
+}
+
 TEST_F(StudioTest, TheLayoutIsTheOneInThePicture) {
     const int layer = layerOf("spinningTorus");
     ASSERT_GE(layer, 0);
