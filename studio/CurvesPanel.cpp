@@ -25,6 +25,21 @@ const char* kindLabel(const std::string& kind) {
     return kind.c_str();
 }
 
+// The first curve through keys that the effect's modifiers use; empty when
+// they use none.
+std::string keyedCurveOf(const XEditModel& model, const std::string& effect) {
+    const XScriptText& script = model.script();
+    const int item = script.item("Effects", effect);
+    if (item < 0) return std::string();
+    const size_t end = script.span(item).end;
+    for (size_t i = static_cast<size_t>(item) + 1; i < script.spans().size() && script.spans()[i].start < end; ++i) {
+        if (script.spans()[i].name != "Curve") continue;
+        const std::string curve = script.value(static_cast<int>(i));
+        if (XKeyCurve::isKind(model.curveKind(curve))) return curve;
+    }
+    return std::string();
+}
+
 }  // namespace
 
 CurvesPanel::~CurvesPanel() = default;
@@ -74,6 +89,12 @@ void CurvesPanel::kindChoice(StudioState& state, XEditModel& model, LiveShow& li
 
 void CurvesPanel::draw(StudioState& state, XEditModel& model, LiveShow& live) {
     spots_.clear();
+    // A newly selected effect brings up the curve its modifiers follow.
+    if (state.effect != followed_) {
+        followed_ = state.effect;
+        const std::string used = keyedCurveOf(model, state.effect);
+        if (!used.empty()) state.curve = used;
+    }
     const XScriptText& script = model.script();
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.5f);
     if (ImGui::BeginCombo("##curve", state.curve.empty() ? "(choose a curve)" : state.curve.c_str())) {

@@ -1,4 +1,5 @@
-// A curve's keys over time and value: a key is dragged, added with a double
+// A curve's keys over time and value (the selected effect's own curve when
+// it follows one through keys, or one chosen from the list): a key is dragged, added with a double
 // click and removed with a right click; the way from key to key is one of
 // the library's keyed kinds, chosen from a list. The picture follows while a
 // key moves.
@@ -36,6 +37,7 @@ private:
     XCosinusInterp* shape(const XEditModel& model, const std::string& curve);
 
     int dragging_ = -1;
+    std::string followed_;  // the selected effect whose curve the panel took up
     std::unique_ptr<XCosinusInterp> shape_;
     std::string shapeOf_;  // the curve and kind shape_ was made for
     uint64_t shapeRevision_ = ~uint64_t{0};

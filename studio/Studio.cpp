@@ -245,6 +245,7 @@ void Studio::panels() {
     ImGui::SetNextWindowPos(ImVec2(0, viewH));
     ImGui::SetNextWindowSize(ImVec2(leftW, H - viewH - statusH));
     ImGui::Begin("Timeline", nullptr, fixed | ImGuiWindowFlags_NoScrollWithMouse);
+    commands_.clear();
     if (ImGui::Button(state_.playing ? "Pause" : "Play")) setPlaying(!state_.playing);
     ImGui::SameLine();
     ImGui::Text("%.2f s / %.2f s", state_.playhead, state_.end);
@@ -255,6 +256,14 @@ void Studio::panels() {
         ImGui::SetNextItemWidth(160);
         ImGui::DragFloatRange2("range", &state_.loopStart, &state_.loopEnd, 0.05f, 0.0f, state_.end);
     }
+    // What the keys do, for a hand on the mouse.
+    ImGui::SameLine();
+    ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - 170.0f));
+    commandButton("Undo", canUndo(), [this] { undo(); });
+    ImGui::SameLine();
+    commandButton("Redo", canRedo(), [this] { redo(); });
+    ImGui::SameLine();
+    commandButton("Save", true, [this] { save(); });
     const MusicGrid* grid = show_.loaded() ? &show_.player().getVestaraTree()->getMusic().grid() : nullptr;
     timeline_.draw(state_, model_, live_, grid, waveform_.get());
     ImGui::End();
@@ -350,6 +359,14 @@ void Studio::select(int line) {
             return;
         }
     }
+}
+
+void Studio::commandButton(const char* label, bool enabled, const std::function<void()>& command) {
+    ImGui::BeginDisabled(!enabled);
+    const bool pressed = ImGui::Button(label);
+    ImGui::EndDisabled();
+    commands_.mark(label);
+    if (pressed) command();
 }
 
 bool Studio::answer(const char* label) {

@@ -4,6 +4,7 @@
 // editing model, so it can be undone and saves as the author's own text.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ public:
     void setPlaying(bool on);
     bool undo();
     bool redo();
+    bool canUndo() const { return model_.canUndo() || showOptions_.canUndo(); }
+    bool canRedo() const { return model_.canRedo() || showOptions_.canRedo(); }
     // Selects what the script's line `line` belongs to (an interval, an
     // effect or a curve), as a click on a problem does.
     void select(int line);
@@ -67,6 +70,8 @@ public:
     bool modified() const { return model_.modified() || showOptions_.modified(); }
     // Where the options tab drew its colour field (while the tab is shown).
     bool colourField(float& x, float& y) const { return tabs_.find("colour", x, y); }
+    // Where the timeline's buttons (Undo, Redo, Save) were drawn.
+    bool commandAt(const char* label, float& x, float& y) const { return commands_.find(label, x, y); }
     // Where the side's tabs are drawn, by label.
     bool tabAt(const char* label, float& x, float& y) const { return tabs_.find(label, x, y); }
     StudioState& state() { return state_; }
@@ -99,6 +104,8 @@ private:
     void askings();
     // A button of the question on screen; true when it was pressed.
     bool answer(const char* label);
+    // A button of a command, greyed out when it cannot be done now.
+    void commandButton(const char* label, bool enabled, const std::function<void()>& command);
     void loadModel();
     // The options' text as edited, into the open show.
     void applyOptions();
@@ -136,6 +143,7 @@ private:
     bool done_ = false;
     ScreenSpots answers_;  // the buttons of the question on screen
     ScreenSpots tabs_;     // the side's tabs and the colour field
+    ScreenSpots commands_;  // the timeline's buttons
     std::vector<uint8_t>* shot_ = nullptr;
     unsigned int uiFramebuffer_ = 0;  // the interface's own target, at the window's size
     unsigned int uiColor_ = 0;

@@ -257,10 +257,13 @@ TEST_F(StudioTest, TheTimelineSpansTheWholeShowAndThePlayheadStandsAtItsTime) {
 }
 
 TEST_F(StudioTest, AKeyDraggedOnTheCurveChangesThePictureAndUndoBringsItBack) {
-    studio->state().curve = "ease";
     studio->state().playhead = 10;  // the flight's camera eases its view here
     studio->state().seeked = true;
     frames(2);
+    // A click on the camera's interval brings up the curve it follows.
+    click(studio->timelineX(20), studio->timelineRowY(layerOf("flight")) + 8);
+    ASSERT_EQ(studio->state().curve, "ease");
+    frames(1);
     const std::vector<uint8_t> before = picture();
     float kx = 0, ky = 0;
     ASSERT_TRUE(studio->curveKey(1, kx, ky));
@@ -457,7 +460,9 @@ TEST_F(StudioTest, TheBackgroundColourIsPickedUndoneInTurnWithTheScriptAndSavedI
     frames(1);
     EXPECT_GT(difference(before, picture()), 1.0);
 
-    keys({quenda::kKeyLeftCtrl}, quenda::kKeyZ);
+    // The mouse alone does what the keys do.
+    ASSERT_TRUE(studio->commandAt("Undo", x, y));
+    click(x, y);
     EXPECT_EQ(studio->options().valueAt("Screen/ClearColor"), "1f1f1f");
     EXPECT_EQ(studio->show().player().getXOptions()->clearColor, 0x1F1F1Fu);
     frames(1);
@@ -469,7 +474,8 @@ TEST_F(StudioTest, TheBackgroundColourIsPickedUndoneInTurnWithTheScriptAndSavedI
     keys({quenda::kKeyLeftCtrl, quenda::kKeyLeftShift}, quenda::kKeyZ);
     keys({quenda::kKeyLeftCtrl, quenda::kKeyLeftShift}, quenda::kKeyZ);
     EXPECT_EQ(studio->options().valueAt("Screen/ClearColor"), picked);
-    keys({quenda::kKeyLeftCtrl}, quenda::kKeyS);
+    ASSERT_TRUE(studio->commandAt("Save", x, y));
+    click(x, y);
     EXPECT_FALSE(studio->modified());
     std::string expected = options;
     expected.replace(expected.find("1f1f1f"), 6, picked);
