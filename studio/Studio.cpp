@@ -286,6 +286,12 @@ void Studio::panels() {
             resources_.draw(state_, model_, live_);
             ImGui::EndTabItem();
         }
+        const bool constants = ImGui::BeginTabItem("Constants");
+        tabs_.mark("Constants");
+        if (constants) {
+            constants_.draw(state_, model_, live_);
+            ImGui::EndTabItem();
+        }
         const bool options = ImGui::BeginTabItem("Show");
         tabs_.mark("Show");
         if (options) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ConstantsPanel.h"
 #include "CurvesPanel.h"
 #include "EditHistory.h"
 #include "InspectorPanel.h"
@@ -130,6 +131,7 @@ private:
     InspectorPanel inspector_;
     ResourcesPanel resources_;
     OptionsPanel optionsPanel_;
+    ConstantsPanel constants_;
     std::unique_ptr<XShowClock> clock_;
     // The music's waveform as the audio module found it, kept across the
     // loads an edit makes as long as the music's file stays the same.
