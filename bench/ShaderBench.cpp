@@ -1,5 +1,5 @@
-// A full-screen shader plane at 1280x720: the player's whole frame (the
-// effect drawn into the frame, the frame presented) against a bare program
+// A full-screen shader plane at 1280x720: the player's whole frame as `play`
+// draws it (the effect drawn, the frame presented) against a bare program
 // that draws the same shader once a frame on the same context. Argument 0:
 // a light shader; 1: a raymarched scene.
 #include <SDL2/SDL.h>
@@ -91,6 +91,11 @@ void BM_ShaderPlaneFrame(benchmark::State& state) {
         tree.processCurvesTree();
         tree.processEffectsTree();
         XEffect* effect = XEffectManager::Instance().getEffect("p");
+        // As a player that only shows its frames; the first one, untimed,
+        // finds the window's size.
+        w.quenda.Vgs()->DrawIntoWindow(true);
+        effect->draw(0.5f, 1.0f);
+        w.quenda.Vgs()->RenderScene(nullptr, nullptr, 0);
         float t = 0;
         AllocationScope allocs(state);
         for (auto _ : state) {
@@ -156,15 +161,17 @@ void BM_BareShaderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BareShaderFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// What every frame of the player costs without any drawing: the clear and
-// the pass that puts the frame on the window.
+// What every frame of the player costs without any drawing: the clear, and
+// the pass that puts the frame on the window where it is drawn into a frame
+// of its own (argument 0) rather than straight into the window (1).
 void BM_EmptyFrame(benchmark::State& state) {
     Window w;
+    w.quenda.Vgs()->DrawIntoWindow(state.range(0) == 1);
     for (auto _ : state) {
         w.quenda.Vgs()->RenderScene(nullptr, nullptr, 0);
         glFinish();
     }
 }
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EmptyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

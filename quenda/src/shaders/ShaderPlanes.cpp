@@ -136,6 +136,28 @@ void ShaderPlanes::destroy(uint32_t handle) {
             break;
         }
     }
+    noteFrameCopies();
+}
+
+bool ShaderPlanes::readsFrame(const Plane& plane) {
+    for (const ShaderChannel& channel : plane.channels) {
+        if (channel.kind == ShaderChannel::Frame) return true;
+    }
+    return false;
+}
+
+void ShaderPlanes::noteFrameCopies() {
+    bool copied = false;
+    for (uint32_t handle : handles_) {
+        const Plane* plane = planes_.find(handle);
+        copied = copied || (plane && readsFrame(*plane));
+    }
+    device_.setFrameCopied(copied);
+}
+
+bool ShaderPlanes::paintsFrame(const Plane& plane, const ShaderProgram& program, const float corners[8]) const {
+    // A buffer is put on the screen by a copy, which paints every pixel.
+    return !corners && device_.alphaType() != 2 && !readsFrame(plane) && (plane.target || program.paintsEveryPixel());
 }
 
 bool ShaderPlanes::reload(uint32_t handle) {
@@ -171,7 +193,9 @@ void ShaderPlanes::setBuffer(uint32_t handle, int width, int height) {
 
 void ShaderPlanes::setChannel(uint32_t handle, int index, const ShaderChannel& channel) {
     Plane* plane = planes_.find(handle);
-    if (plane && index >= 0 && index < 4) plane->channels[index] = channel;
+    if (!plane || index < 0 || index >= 4) return;
+    plane->channels[index] = channel;
+    noteFrameCopies();
 }
 
 void ShaderPlanes::setUniform(uint32_t handle, int index, float value) {
@@ -416,7 +440,7 @@ void ShaderPlanes::draw(uint32_t handle, const float corners[8], float time) {
         if (plane->target) drawIntoTarget(handle, *plane);
     }
     if (plane->buffered || !device_.drawing()) return;
-    if (!device_.beginDraw()) return;
+    if (!device_.beginDraw(paintsFrame(*plane, *p, corners))) return;
     int tw = 0, th = 0;
     device_.targetSize(tw, th);
     const float sw = static_cast<float>(device_.width()), sh = static_cast<float>(device_.height());

@@ -65,6 +65,12 @@ private:
     GLuint upright(uint32_t texture, int& width, int& height);
     // What was drawn where drawing goes, copied to a texture.
     GLuint copyFrame(int& width, int& height);
+    static bool readsFrame(const Plane& plane);
+    // Tells the device whether any plane reads the frame being drawn.
+    void noteFrameCopies();
+    // Drawn over the whole screen, opaque, reading nothing of the frame: a
+    // frame it starts needs no clearing of its colour.
+    bool paintsFrame(const Plane& plane, const ShaderProgram& program, const float corners[8]) const;
     void ensureGl();
     // Draws a quad: its corners in clip space.
     void drawQuad(const float positions[8]);

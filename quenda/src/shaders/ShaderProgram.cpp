@@ -27,6 +27,8 @@ std::unique_ptr<ShaderProgram> ShaderProgram::build(const std::string& body, con
     for (int i = 0; i < 4; ++i) glUniform1i(p->program_.uniform(channels[i]), i);
     glUniform4f(p->mouse_, 0, 0, 0, 0);
     for (const std::string& u : uniforms) p->uniforms_.push_back(p->program_.uniform(u.c_str()));
+    // The word anywhere, a comment's too: such a plane merely costs a clear.
+    p->paintsEveryPixel_ = body.find("discard") == std::string::npos;
     return p;
 }
 

@@ -33,6 +33,8 @@ public:
                                                 const char* name, std::string& log);
 
     void use(const ShaderInputs& inputs) const;
+    // Every pixel it is drawn over is written, unless the shader discards some.
+    bool paintsEveryPixel() const { return paintsEveryPixel_; }
 
 private:
     ShaderProgram(const std::string& fragment, const char* name, std::string& log);
@@ -41,6 +43,7 @@ private:
     GLint resolution_, time_, timeDelta_, frame_, frameRate_, mouse_, date_, sampleRate_, channelResolution_,
         channelTime_, place_;
     std::vector<GLint> uniforms_;
+    bool paintsEveryPixel_ = true;
 };
 
 }  // namespace quenda
