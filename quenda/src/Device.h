@@ -105,8 +105,8 @@ public:
     void setTarget(uint32_t renderTarget);
     uint32_t target() const { return target_; }
     // The GL renderer with the current target bound; null without GL.
-    // `covers`: the draw paints every pixel of the target opaquely, so a
-    // frame it starts needs no clearing of its colour.
+    // `covers`: the draw paints every pixel of the target opaquely and
+    // reads no depth, so a frame it starts needs no clearing yet.
     Renderer* beginDraw(bool covers = false);
     // The frame buffer of the current target and its size in pixels.
     GLuint targetFramebuffer() const;

@@ -128,7 +128,13 @@ void GlFrame::release() {
 void GlFrame::bindScene(bool covered) {
     glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
     glViewport(0, 0, width_, height_);
-    if (!cleared_) clear(!covered);
+    // A draw that covers the frame reads no depth either: the depth is
+    // cleared when a draw that may read it comes, if one does.
+    if (!cleared_) {
+        clear(!covered, !covered);
+    } else if (depthPending_ && !covered) {
+        clear(false, true);
+    }
 }
 
 bool GlFrame::directNow() const {
@@ -137,7 +143,7 @@ bool GlFrame::directNow() const {
            windowHeight_ == height_ && windowDepthBits_ >= 24;
 }
 
-void GlFrame::clear(bool colour) {
+void GlFrame::clear(bool colour, bool depth) {
     // Where the frame goes is settled as it starts.
     if (!cleared_) direct_ = directNow();
     glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
@@ -147,7 +153,9 @@ void GlFrame::clear(bool colour) {
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
-    glClear(colour ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+    const GLbitfield buffers = (colour ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0);
+    if (buffers) glClear(buffers);
+    depthPending_ = !depth;
     cleared_ = true;
 }
 

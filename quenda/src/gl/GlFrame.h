@@ -54,9 +54,9 @@ public:
 
     void setClearColor(uint32_t rgb) { clearColor_ = rgb; }
     // Binds the frame for drawing; the first draw after a present clears it,
-    // but for the colour where that draw covers the whole frame opaquely.
+    // but where that draw covers the whole frame opaquely, without depth.
     void bindScene(bool covered = false);
-    void clear(bool colour = true);
+    void clear(bool colour = true, bool depth = true);
     // Puts the frame on the bound window's frame buffer; `keep` is the fade
     // (1 unchanged, 0 black).
     // The frame drawn so far is dropped: the next drawing starts cleared.
@@ -112,6 +112,7 @@ private:
     bool presentForReading_ = false;
     bool windowSeen_ = true;
     bool readHoldsPresented_ = false;  // the read target holds the last presented picture
+    bool depthPending_ = false;  // the frame's depth is still to be cleared
     bool directWanted_ = false;
     bool direct_ = false;       // the frame being drawn goes straight into the window
     bool shownDirect_ = false;  // the last presented frame went there

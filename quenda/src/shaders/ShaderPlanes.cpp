@@ -265,12 +265,20 @@ void ShaderPlanes::ensureGl() {
 }
 
 void ShaderPlanes::drawQuad(const float positions[8]) {
-    // Upper left, upper right, lower right, lower left: a fan.
-    const size_t bytes = 8 * sizeof(float);
+    const size_t capacity = 8 * sizeof(float);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    refillBuffer(GL_ARRAY_BUFFER, bytes, positions, bytes, GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    if (positions) {
+        // Upper left, upper right, lower right, lower left: a fan.
+        refillBuffer(GL_ARRAY_BUFFER, capacity, positions, capacity, GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    } else {
+        // One triangle over it all: two would meet along a diagonal whose
+        // pixels a renderer that draws with the CPU goes over twice.
+        const float whole[6] = {-1, -1, 3, -1, -1, 3};
+        refillBuffer(GL_ARRAY_BUFFER, capacity, whole, sizeof whole, GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glBindVertexArray(0);
 }
 
@@ -394,8 +402,7 @@ void ShaderPlanes::drawIntoTarget(uint32_t handle, Plane& plane) {
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    const float positions[8] = {-1, 1, 1, 1, 1, -1, -1, -1};
-    drawQuad(positions);
+    drawQuad(nullptr);
     plane.target->swap();
 }
 
@@ -445,6 +452,7 @@ void ShaderPlanes::draw(uint32_t handle, const float corners[8], float time) {
     device_.targetSize(tw, th);
     const float sw = static_cast<float>(device_.width()), sh = static_cast<float>(device_.height());
     const float screen[8] = {0, 0, sw, 0, sw, sh, 0, sh};
+    const bool whole = !corners;
     if (!corners) corners = screen;
     float positions[8], pixels[8];
     for (int i = 0; i < 4; ++i) {
@@ -494,7 +502,7 @@ void ShaderPlanes::draw(uint32_t handle, const float corners[8], float time) {
     } else {
         glDisable(GL_BLEND);
     }
-    drawQuad(positions);
+    drawQuad(whole ? nullptr : positions);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

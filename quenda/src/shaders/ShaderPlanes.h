@@ -69,10 +69,10 @@ private:
     // Tells the device whether any plane reads the frame being drawn.
     void noteFrameCopies();
     // Drawn over the whole screen, opaque, reading nothing of the frame: a
-    // frame it starts needs no clearing of its colour.
+    // frame it starts needs no clearing yet.
     bool paintsFrame(const Plane& plane, const ShaderProgram& program, const float corners[8]) const;
     void ensureGl();
-    // Draws a quad: its corners in clip space.
+    // Draws a quad: its corners in clip space; null: the whole target.
     void drawQuad(const float positions[8]);
 
     Device& device_;

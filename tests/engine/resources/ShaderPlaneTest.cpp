@@ -226,6 +226,32 @@ TEST_F(ShaderPlaneTest, WhatAShaderDiscardsShowsTheClearColour) {
     }
 }
 
+// A frame begun by a plane over the whole screen has its depth cleared all
+// the same before 3D objects are drawn over the plane.
+TEST_F(ShaderPlaneTest, ObjectsOverAWholeScreenPlaneMeetAClearedDepth) {
+    dir.write("shaders/dark.glsl", "void mainImage(out vec4 c, vec2 p) { c = vec4(0.0, 0.0, 0.2, 1.0); }\n");
+    load(plane("dark", "shaders/dark.glsl"), effect("dark"));
+    ASSERT_TRUE(problems.empty()) << said();
+    const uint32_t sphere = quenda.O3d()->LoadObject(fixturePath("shows/sample/data/sphere.obj").c_str());
+    ASSERT_NE(sphere, 0u);
+    const Vector3 nearEye{0, 0, -30}, farEye{0, 0, -100}, at{0, 0, 0};
+    for (bool straight : {false, true}) {
+        quenda.Vgs()->DrawIntoWindow(straight);
+        // Near, the sphere leaves small depths; far, it lies behind them.
+        quenda.H3d()->SetCameraPosition(&nearEye, &at, nullptr);
+        draw(0, {"dark"});
+        quenda.O3d()->DrawAllObject(sphere, 3);
+        quenda.Vgs()->RenderScene(nullptr, nullptr, 0);
+        quenda.H3d()->SetCameraPosition(&farEye, &at, nullptr);
+        draw(0, {"dark"});
+        quenda.O3d()->DrawAllObject(sphere, 3);
+        const Frame f = straight ? windowPicture() : present();
+        if (straight) quenda.Vgs()->RenderScene(nullptr, nullptr, 0);
+        EXPECT_GT(f.brightness(100, 100), 300) << straight << " " << f.at(100, 100);
+        EXPECT_TRUE(near(f.at(5, 5), {0, 0, 51}, 1)) << straight << " " << f.at(5, 5);
+    }
+}
+
 TEST_F(ShaderPlaneTest, SelfFeedbackCountsFramesOncePerFrame) {
     dir.write("shaders/count.glsl",
               "void mainImage(out vec4 c, in vec2 p) {\n"
