@@ -17,7 +17,9 @@ struct ShaderPlanes::Plane {
     std::vector<float> uniforms;
     std::string body;  // the source to draw with, until it is compiled
     bool compiled = false;
-    std::unique_ptr<ShaderProgram> program;
+    std::unique_ptr<ShaderProgram> program;  // over all of the target
+    std::string source;                      // compiled, kept for the other one
+    std::unique_ptr<ShaderProgram> placed;   // over part of it: made when first needed
     ShaderChannel channels[4];
     bool buffered = false;
     int bufferWidth = 0, bufferHeight = 0;
@@ -91,12 +93,15 @@ bool ShaderPlanes::compile(Plane& plane, const std::string& body) {
     std::string log;
     if (device_.hasGl()) {
         device_.makeCurrent();
-        std::unique_ptr<ShaderProgram> built = ShaderProgram::build(body, plane.uniformNames, plane.name.c_str(), log);
+        std::unique_ptr<ShaderProgram> built =
+            ShaderProgram::build(body, plane.uniformNames, plane.name.c_str(), log, false);
         if (!built) {
             reportProblems(plane, log);
             return false;
         }
         plane.program = std::move(built);
+        plane.source = body;
+        plane.placed.reset();
         plane.compiled = true;
         return true;
     }
@@ -170,6 +175,8 @@ bool ShaderPlanes::reload(uint32_t handle) {
     if (!compile(trial, body)) return false;
     if (trial.compiled) {
         plane->program = std::move(trial.program);
+        plane->source = std::move(trial.source);
+        plane->placed.reset();
         plane->compiled = true;
         plane->body.clear();
     } else {
@@ -215,6 +222,15 @@ const ShaderProgram* ShaderPlanes::program(Plane& plane) {
         if (plane.compiled) plane.body.clear();
     }
     return plane.program.get();
+}
+
+const ShaderProgram* ShaderPlanes::placedProgram(Plane& plane) {
+    if (!plane.placed && !plane.source.empty()) {
+        std::string log;
+        plane.placed = ShaderProgram::build(plane.source, plane.uniformNames, plane.name.c_str(), log);
+        plane.source.clear();
+    }
+    return plane.placed ? plane.placed.get() : plane.program.get();
 }
 
 bool ShaderPlanes::needsTarget(uint32_t handle, const Plane& plane) const {
@@ -482,6 +498,7 @@ void ShaderPlanes::draw(uint32_t handle, const float corners[8], float time) {
         p = copy_.get();
         in = &copyInputs;
     } else {
+        if (!whole) p = placedProgram(*plane);
         bindChannels(handle, *plane, plane->inputs);
         device_.beginDraw();  // a frame channel's copy bound another frame buffer
     }

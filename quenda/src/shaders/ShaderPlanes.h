@@ -55,6 +55,8 @@ private:
     void reportProblems(const Plane& plane, const std::string& log);
     // The program to draw the plane with, compiled the first time GL is there.
     const ShaderProgram* program(Plane& plane);
+    // The program to draw the plane with over part of the target.
+    const ShaderProgram* placedProgram(Plane& plane);
     bool needsTarget(uint32_t handle, const Plane& plane) const;
     void resetAll();
     // Runs the plane's shader into its buffer: once a frame.

@@ -19,8 +19,8 @@ ShaderProgram::ShaderProgram(const std::string& fragment, const char* name, std:
       place_(program_.uniform("vestaraPlace")) {}
 
 std::unique_ptr<ShaderProgram> ShaderProgram::build(const std::string& body, const std::vector<std::string>& uniforms,
-                                                    const char* name, std::string& log) {
-    std::unique_ptr<ShaderProgram> p(new ShaderProgram(ShaderSource::fragment(body, uniforms), name, log));
+                                                    const char* name, std::string& log, bool placed) {
+    std::unique_ptr<ShaderProgram> p(new ShaderProgram(ShaderSource::fragment(body, uniforms, placed), name, log));
     if (!p->program_.ok()) return nullptr;
     p->program_.use();
     const char* channels[4] = {"iChannel0", "iChannel1", "iChannel2", "iChannel3"};

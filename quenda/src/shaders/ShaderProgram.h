@@ -29,8 +29,9 @@ struct ShaderInputs {
 class ShaderProgram {
 public:
     // Null, with the compiler's log, when it does not build.
+    // `placed` as ShaderSource::fragment has it.
     static std::unique_ptr<ShaderProgram> build(const std::string& body, const std::vector<std::string>& uniforms,
-                                                const char* name, std::string& log);
+                                                const char* name, std::string& log, bool placed = true);
 
     void use(const ShaderInputs& inputs) const;
     // Every pixel it is drawn over is written, unless the shader discards some.
