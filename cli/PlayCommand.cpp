@@ -203,6 +203,8 @@ int runPlay(const PlayOptions& options) {
         // Watching, a show that does not load waits in its window for a save that does.
         std::fprintf(stderr, "vestara: waiting for a save that loads\n");
     }
+    // Nothing here reads frames back: they may go straight to the window.
+    show.player().getQuenda()->Vgs()->DrawIntoWindow(true);
     ShowPlayer player(show, options);
     player.run();
     return 0;

@@ -167,6 +167,8 @@ void Vestara::playDemo() {
     XLayerManager* layers = tree_->getXLayerManager();
     CXKbd* keys = quenda_->Kbd();
     XShowClock clock(tree_->getXSoundTrack(), layers->getMaxTime());
+    // The show is only shown: its frames may go straight to the window.
+    quenda_->Vgs()->DrawIntoWindow(true);
     clock.start();
     bool seek = false;
     if (!keys->KeyState(VK_ESCAPE)) {
@@ -193,6 +195,7 @@ void Vestara::playDemo() {
         }
     }
     clock.stop();
+    quenda_->Vgs()->DrawIntoWindow(false);
 }
 
 void Vestara::renderFrame(float time) {

@@ -85,6 +85,8 @@ void CXVgs::GetWindowSize(int& width, int& height) const { device_.windowSize(wi
 
 void CXVgs::PresentToTexture(bool on) { device_.setPresentToTexture(on); }
 
+void CXVgs::DrawIntoWindow(bool on) { device_.setDrawIntoWindow(on); }
+
 uint32_t CXVgs::FrameTexture() const { return device_.finishedTexture(); }
 
 void CXVgs::SwapWindow() { device_.swapWindow(); }
@@ -108,7 +110,7 @@ bool CXVgs::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) const
 }
 
 bool CXVgs::QueueFrameRead() {
-    if (!device_.frame() || device_.framesPresented() == 0) return false;
+    if (!device_.frame() || device_.framesPresented() == 0 || !device_.frame()->presentedReadable()) return false;
     device_.makeCurrent();
     if (!readback_) readback_ = std::make_unique<quenda::GlReadback>();
     // While reads are queued the next frames are presented ready for reading.

@@ -80,6 +80,8 @@ bool Device::open(int width, int height, const char* title, const void* foreignW
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // As deep as the frame target's, for frames drawn straight into the window.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
     if (foreignWindow) {
         SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
@@ -121,6 +123,9 @@ bool Device::open(int width, int height, const char* title, const void* foreignW
     closed_ = false;
     const char* driver = SDL_GetCurrentVideoDriver();
     windowSeen_ = !driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
+    // Under Wayland, with Mesa's software renderer at least, frames drawn
+    // straight into the window never reached the compositor.
+    directDriver_ = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "offscreen") == 0);
     rebuildFrame();
     return true;
 }
@@ -181,6 +186,26 @@ void Device::rebuildFrame() {
     frame_ = std::make_unique<GlFrame>(width_, height_, method);
     frame_->setClearColor(clearColor_);
     frame_->setWindowSeen(windowSeen_);
+    updateDirect();
+}
+
+void Device::updateDirect() {
+    if (frame_) frame_->setDirect(drawIntoWindow_ && directDriver_ && !frameCopied_ && !presentToTexture_);
+}
+
+void Device::setPresentToTexture(bool on) {
+    presentToTexture_ = on;
+    updateDirect();
+}
+
+void Device::setDrawIntoWindow(bool on) {
+    drawIntoWindow_ = on;
+    updateDirect();
+}
+
+void Device::setFrameCopied(bool on) {
+    frameCopied_ = on;
+    updateDirect();
 }
 
 void Device::setClearColor(uint32_t rgb) {
@@ -245,7 +270,7 @@ void Device::resetDrawingState() {
 }
 
 bool Device::readFrame(std::vector<uint8_t>& rgba) {
-    if (!frame_ || framesPresented_ == 0) return false;
+    if (!frame_ || framesPresented_ == 0 || !frame_->presentedReadable()) return false;
     makeCurrent();
     frame_->read(rgba);
     return true;
@@ -351,7 +376,7 @@ void Device::makeCurrent() const {
     if (context_ && SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
 }
 
-bool Device::bindTarget() {
+bool Device::bindTarget(bool covers) {
     if (!hasGl() || !frame_ || skipping_) return false;
     makeCurrent();
     RenderTarget* rt = renderTargets_.find(target_);
@@ -359,13 +384,13 @@ bool Device::bindTarget() {
         glBindFramebuffer(GL_FRAMEBUFFER, rt->framebuffer);
         glViewport(0, 0, rt->width, rt->height);
     } else {
-        frame_->bindScene();
+        frame_->bindScene(covers);
     }
     return true;
 }
 
-Renderer* Device::beginDraw() {
-    if (!bindTarget()) return nullptr;
+Renderer* Device::beginDraw(bool covers) {
+    if (!bindTarget(covers && points_.empty())) return nullptr;
     if (!renderer_) renderer_ = std::make_unique<Renderer>();
     flushPoints();
     return renderer_.get();

@@ -105,7 +105,9 @@ public:
     void setTarget(uint32_t renderTarget);
     uint32_t target() const { return target_; }
     // The GL renderer with the current target bound; null without GL.
-    Renderer* beginDraw();
+    // `covers`: the draw paints every pixel of the target opaquely and
+    // reads no depth, so a frame it starts needs no clearing yet.
+    Renderer* beginDraw(bool covers = false);
     // The frame buffer of the current target and its size in pixels.
     GLuint targetFramebuffer() const;
     void targetSize(int& width, int& height) const;
@@ -124,7 +126,13 @@ public:
     // While on, a present finishes the frame into a texture (see
     // finishedTexture) and leaves the window to the host, which shows it
     // with swapWindow.
-    void setPresentToTexture(bool on) { presentToTexture_ = on; }
+    void setPresentToTexture(bool on);
+    // While on, frames nobody reads back may be drawn straight into the
+    // window (see CXVgs::DrawIntoWindow).
+    void setDrawIntoWindow(bool on);
+    // Something copies the frame while it is drawn (a shader's frame
+    // channel): it is then drawn into the frame target, alpha and all.
+    void setFrameCopied(bool on);
     GLuint finishedTexture() const { return finished_; }
     void swapWindow();
     // The key (an SDL scancode) went down during the last pump.
@@ -139,9 +147,11 @@ public:
 
 private:
     void rebuildFrame();
+    // Tells the frame whether it may go straight to the window.
+    void updateDirect();
     void close();
     void releaseWindow();
-    bool bindTarget();
+    bool bindTarget(bool covers = false);
     void flushPoints();
 
     SDL_Window* window_ = nullptr;
@@ -153,6 +163,9 @@ private:
     bool videoStarted_ = false;
     bool skipping_ = false;
     bool presentToTexture_ = false;
+    bool drawIntoWindow_ = false;
+    bool directDriver_ = false;  // a video driver whose windows take frames drawn straight in
+    bool frameCopied_ = false;
     GLuint finished_ = 0;
     InputListener listener_;
     bool windowSeen_ = true;  // false for a driver that shows nothing (offscreen)

@@ -2,6 +2,10 @@
 
 #include <stb_image_write.h>
 
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
 #include <cstdlib>
 #include <ostream>
 
@@ -70,5 +74,22 @@ Frame GlTest::present() {
     quenda.Vgs()->RenderScene(nullptr, nullptr, 0);
     Frame f;
     quenda.Vgs()->ReadFrame(f.rgba, f.width, f.height);
+    return f;
+}
+
+Frame GlTest::windowPicture() {
+    Frame f;
+    quenda.Vgs()->GetWindowSize(f.width, f.height);
+    f.rgba.resize(static_cast<size_t>(f.width) * f.height * 4);
+    std::vector<uint8_t> rows(f.rgba.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, f.width, f.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    const size_t row = static_cast<size_t>(f.width) * 4;
+    for (int y = 0; y < f.height; ++y) {
+        std::copy(rows.begin() + static_cast<std::ptrdiff_t>((f.height - 1 - y) * row),
+                  rows.begin() + static_cast<std::ptrdiff_t>((f.height - y) * row),
+                  f.rgba.begin() + static_cast<std::ptrdiff_t>(y * row));
+    }
     return f;
 }

@@ -42,6 +42,9 @@ protected:
     void open(int w, int h, uint32_t clearColor = 0x000000);
     // Presents what was drawn and reads it back.
     Frame present();
+    // What the window's own frame buffer holds now, not yet presented, as
+    // a frame reads back (top row first).
+    Frame windowPicture();
     // A camera at (0, 0, -100) looking at the origin, 60 degrees wide.
     void frontCamera();
 

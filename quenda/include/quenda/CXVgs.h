@@ -55,8 +55,17 @@ public:
     // back to what they are when the engine starts.
     void ResetDrawingState();
 
+    // For a host that only shows frames: while on, a frame that needs
+    // nothing of the pass from the frame to the window (no antialiasing, no
+    // reading back, no shader reading the frame, a window of the frame's
+    // size) is drawn straight into the window, which saves that pass; a
+    // frame faded as it ends is copied back for it. Such a frame cannot be
+    // read back. Off at first.
+    void DrawIntoWindow(bool on);
+
     // The last presented frame, RGBA, top row first, at the frame's size.
-    // False before the first frame of a window.
+    // False before the first frame of a window, and for a frame drawn
+    // straight into the window.
     bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
     // Reading frames back while the next ones are drawn, for capturing:
     // QueueFrameRead starts reading the last presented frame, up to three

@@ -1,5 +1,6 @@
 #include "gl/GlFrame.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,16 @@ GLuint colorTexture(int width, int height) {
     return id;
 }
 
+// A size of the window's own frame buffer (bound), 0 where it has none.
+GLint windowBits(GLenum attachment, GLenum size) {
+    GLint bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, size, &bits);
+    // A window of one buffer has no back buffer to ask about.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return bits;
+}
+
 }  // namespace
 
 bool softwareRenderer() {
@@ -48,6 +59,10 @@ GlFrame::Pass::Pass(bool filter)
       texel(program.uniform("uTexel")) {}
 
 GlFrame::GlFrame(int width, int height, Antialiasing method) : width_(width), height_(height), method_(method) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    windowAlphaBits_ = std::max(windowBits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE),
+                                windowBits(GL_FRONT_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE));
+    windowDepthBits_ = windowBits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
     if (!build(method == Antialiasing::Multisample ? kSamples : 0) && method == Antialiasing::Multisample) {
         quenda::warnf("GL", "%dx multisampling is not available, drawing without it", kSamples);
         method_ = Antialiasing::Off;
@@ -91,6 +106,7 @@ bool GlFrame::build(int samples) {
     drawing_ = shown_ = 0;
     cleared_ = false;
     readHoldsPresented_ = false;
+    direct_ = shownDirect_ = false;
     return ok;
 }
 
@@ -109,13 +125,27 @@ void GlFrame::release() {
     depth_ = readFbo_ = readColor_ = 0;
 }
 
-void GlFrame::bindScene() {
+void GlFrame::bindScene(bool covered) {
     glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
     glViewport(0, 0, width_, height_);
-    if (!cleared_) clear();
+    // A draw that covers the frame reads no depth either: the depth is
+    // cleared when a draw that may read it comes, if one does.
+    if (!cleared_) {
+        clear(!covered, !covered);
+    } else if (depthPending_ && !covered) {
+        clear(false, true);
+    }
 }
 
-void GlFrame::clear() {
+bool GlFrame::directNow() const {
+    // Depth as fine as the frame's own, so that 3D objects hide each other alike.
+    return directWanted_ && !resolved() && !filter_ && !presentForReading_ && windowWidth_ == width_ &&
+           windowHeight_ == height_ && windowDepthBits_ >= 24;
+}
+
+void GlFrame::clear(bool colour, bool depth) {
+    // Where the frame goes is settled as it starts.
+    if (!cleared_) direct_ = directNow();
     glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
     glViewport(0, 0, width_, height_);
     const uint32_t rgb = clearColor_;
@@ -123,7 +153,9 @@ void GlFrame::clear() {
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const GLbitfield buffers = (colour ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0);
+    if (buffers) glClear(buffers);
+    depthPending_ = !depth;
     cleared_ = true;
 }
 
@@ -163,9 +195,41 @@ void GlFrame::finishToRead(GLuint source, float keep) {
     drawPass(filter_ ? *filter_ : copy_, source, 0, 0, width_, height_, false, keep);
 }
 
+void GlFrame::takeFromWindow() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, pictures_[drawing_].fbo);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    direct_ = false;
+}
+
+void GlFrame::makeWindowOpaque() {
+    if (windowAlphaBits_ == 0) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
 void GlFrame::present(int windowWidth, int windowHeight, float keep) {
     // A frame nobody drew into is still the clear colour.
     if (!cleared_) clear();
+    const bool sameWindow = windowWidth == windowWidth_ && windowHeight == windowHeight_;
+    windowWidth_ = windowWidth;
+    windowHeight_ = windowHeight;
+    if (direct_) {
+        if (sameWindow && keep == 1.0f && !presentForReading_) {
+            makeWindowOpaque();
+            shownDirect_ = true;
+            readHoldsPresented_ = false;
+            presentedKeep_ = keep;
+            direct_ = false;
+            cleared_ = false;
+            return;
+        }
+        takeFromWindow();
+    }
+    shownDirect_ = false;
     const int shown = resolved() ? 0 : drawing_;
     if (resolved()) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
@@ -215,6 +279,8 @@ void GlFrame::present(int windowWidth, int windowHeight, float keep) {
 
 GLuint GlFrame::finish(float keep) {
     if (!cleared_) clear();
+    if (direct_) takeFromWindow();
+    shownDirect_ = false;
     if (resolved()) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, pictures_[0].fbo);

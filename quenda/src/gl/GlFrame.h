@@ -18,7 +18,8 @@ enum class Antialiasing { Off, Multisample, Filter };
 // one pass that puts it on the window: resolved once, faded, antialiased by
 // the filter where that is the method, scaled with its aspect ratio kept.
 // Without multisampling two frames take turns, so that the one presented
-// last stays readable while the next is drawn.
+// last stays readable while the next is drawn. Where nothing needs that
+// pass, a frame may be drawn straight into the window instead (see setDirect).
 class GlFrame {
 public:
     GlFrame(int width, int height, Antialiasing method);
@@ -39,13 +40,23 @@ public:
     // A window nobody sees (an offscreen driver's) gets no copy of frames
     // presented for reading.
     void setWindowSeen(bool seen) { windowSeen_ = seen; }
+    // While on, a frame that needs nothing of the pass (no multisampling or
+    // filter, no reading back, a window of the frame's size) is drawn
+    // straight into the window: the pass costs as much as a light shader
+    // over the whole screen. A frame that turns out to need the pass after
+    // all (faded, to be read, the window resized) is copied back first.
+    void setDirect(bool on) { directWanted_ = on; }
+    // False when the last presented frame went straight to the window and
+    // so cannot be read back.
+    bool presentedReadable() const { return !shownDirect_; }
     // The frame buffer that drawing goes to now.
     GLuint drawFramebuffer() const { return drawTarget(); }
 
     void setClearColor(uint32_t rgb) { clearColor_ = rgb; }
-    // Binds the frame for drawing; the first draw after a present clears it.
-    void bindScene();
-    void clear();
+    // Binds the frame for drawing; the first draw after a present clears it,
+    // but where that draw covers the whole frame opaquely, without depth.
+    void bindScene(bool covered = false);
+    void clear(bool colour = true, bool depth = true);
     // Puts the frame on the bound window's frame buffer; `keep` is the fade
     // (1 unchanged, 0 black).
     // The frame drawn so far is dropped: the next drawing starts cleared.
@@ -75,12 +86,22 @@ private:
     bool build(int samples);
     void release();
     // Where drawing goes.
-    GLuint drawTarget() const { return resolved() ? scene_.fbo : pictures_[drawing_].fbo; }
+    GLuint drawTarget() const {
+        if (direct_) return 0;
+        return resolved() ? scene_.fbo : pictures_[drawing_].fbo;
+    }
     bool resolved() const { return scene_.fbo != 0; }
     // The picture as presented, from `source`, at the frame's size, into readColor_.
     void finishToRead(GLuint source, float keep);
     // Draws `source` over the viewport of the bound frame buffer.
     void drawPass(const Pass& pass, GLuint source, int x, int y, int w, int h, bool linear, float keep);
+    // Whether the frame about to start can be drawn straight into the window.
+    bool directNow() const;
+    // A frame drawn straight into the window, copied into the picture it
+    // would have been drawn into, for the pass after all.
+    void takeFromWindow();
+    // A window with an alpha channel shows the frame opaque all the same.
+    void makeWindowOpaque();
 
     int width_;
     int height_;
@@ -91,6 +112,14 @@ private:
     bool presentForReading_ = false;
     bool windowSeen_ = true;
     bool readHoldsPresented_ = false;  // the read target holds the last presented picture
+    bool depthPending_ = false;  // the frame's depth is still to be cleared
+    bool directWanted_ = false;
+    bool direct_ = false;       // the frame being drawn goes straight into the window
+    bool shownDirect_ = false;  // the last presented frame went there
+    int windowWidth_ = 0;       // as the last present found it
+    int windowHeight_ = 0;
+    GLint windowAlphaBits_ = 0;
+    GLint windowDepthBits_ = 0;
     Target scene_;         // multisampled only: drawn into, resolved into pictures_[0]
     Target pictures_[2];   // finished frames; without multisampling drawn into in turn
     int drawing_ = 0;      // the picture drawn into, without multisampling

@@ -17,7 +17,9 @@ struct ShaderPlanes::Plane {
     std::vector<float> uniforms;
     std::string body;  // the source to draw with, until it is compiled
     bool compiled = false;
-    std::unique_ptr<ShaderProgram> program;
+    std::unique_ptr<ShaderProgram> program;  // over all of the target
+    std::string source;                      // compiled, kept for the other one
+    std::unique_ptr<ShaderProgram> placed;   // over part of it: made when first needed
     ShaderChannel channels[4];
     bool buffered = false;
     int bufferWidth = 0, bufferHeight = 0;
@@ -91,12 +93,15 @@ bool ShaderPlanes::compile(Plane& plane, const std::string& body) {
     std::string log;
     if (device_.hasGl()) {
         device_.makeCurrent();
-        std::unique_ptr<ShaderProgram> built = ShaderProgram::build(body, plane.uniformNames, plane.name.c_str(), log);
+        std::unique_ptr<ShaderProgram> built =
+            ShaderProgram::build(body, plane.uniformNames, plane.name.c_str(), log, false);
         if (!built) {
             reportProblems(plane, log);
             return false;
         }
         plane.program = std::move(built);
+        plane.source = body;
+        plane.placed.reset();
         plane.compiled = true;
         return true;
     }
@@ -136,6 +141,28 @@ void ShaderPlanes::destroy(uint32_t handle) {
             break;
         }
     }
+    noteFrameCopies();
+}
+
+bool ShaderPlanes::readsFrame(const Plane& plane) {
+    for (const ShaderChannel& channel : plane.channels) {
+        if (channel.kind == ShaderChannel::Frame) return true;
+    }
+    return false;
+}
+
+void ShaderPlanes::noteFrameCopies() {
+    bool copied = false;
+    for (uint32_t handle : handles_) {
+        const Plane* plane = planes_.find(handle);
+        copied = copied || (plane && readsFrame(*plane));
+    }
+    device_.setFrameCopied(copied);
+}
+
+bool ShaderPlanes::paintsFrame(const Plane& plane, const ShaderProgram& program, const float corners[8]) const {
+    // A buffer is put on the screen by a copy, which paints every pixel.
+    return !corners && device_.alphaType() != 2 && !readsFrame(plane) && (plane.target || program.paintsEveryPixel());
 }
 
 bool ShaderPlanes::reload(uint32_t handle) {
@@ -148,6 +175,8 @@ bool ShaderPlanes::reload(uint32_t handle) {
     if (!compile(trial, body)) return false;
     if (trial.compiled) {
         plane->program = std::move(trial.program);
+        plane->source = std::move(trial.source);
+        plane->placed.reset();
         plane->compiled = true;
         plane->body.clear();
     } else {
@@ -171,7 +200,9 @@ void ShaderPlanes::setBuffer(uint32_t handle, int width, int height) {
 
 void ShaderPlanes::setChannel(uint32_t handle, int index, const ShaderChannel& channel) {
     Plane* plane = planes_.find(handle);
-    if (plane && index >= 0 && index < 4) plane->channels[index] = channel;
+    if (!plane || index < 0 || index >= 4) return;
+    plane->channels[index] = channel;
+    noteFrameCopies();
 }
 
 void ShaderPlanes::setUniform(uint32_t handle, int index, float value) {
@@ -191,6 +222,15 @@ const ShaderProgram* ShaderPlanes::program(Plane& plane) {
         if (plane.compiled) plane.body.clear();
     }
     return plane.program.get();
+}
+
+const ShaderProgram* ShaderPlanes::placedProgram(Plane& plane) {
+    if (!plane.placed && !plane.source.empty()) {
+        std::string log;
+        plane.placed = ShaderProgram::build(plane.source, plane.uniformNames, plane.name.c_str(), log);
+        plane.source.clear();
+    }
+    return plane.placed ? plane.placed.get() : plane.program.get();
 }
 
 bool ShaderPlanes::needsTarget(uint32_t handle, const Plane& plane) const {
@@ -241,12 +281,20 @@ void ShaderPlanes::ensureGl() {
 }
 
 void ShaderPlanes::drawQuad(const float positions[8]) {
-    // Upper left, upper right, lower right, lower left: a fan.
-    const size_t bytes = 8 * sizeof(float);
+    const size_t capacity = 8 * sizeof(float);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    refillBuffer(GL_ARRAY_BUFFER, bytes, positions, bytes, GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    if (positions) {
+        // Upper left, upper right, lower right, lower left: a fan.
+        refillBuffer(GL_ARRAY_BUFFER, capacity, positions, capacity, GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    } else {
+        // One triangle over it all: two would meet along a diagonal whose
+        // pixels a renderer that draws with the CPU goes over twice.
+        const float whole[6] = {-1, -1, 3, -1, -1, 3};
+        refillBuffer(GL_ARRAY_BUFFER, capacity, whole, sizeof whole, GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glBindVertexArray(0);
 }
 
@@ -370,8 +418,7 @@ void ShaderPlanes::drawIntoTarget(uint32_t handle, Plane& plane) {
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    const float positions[8] = {-1, 1, 1, 1, 1, -1, -1, -1};
-    drawQuad(positions);
+    drawQuad(nullptr);
     plane.target->swap();
 }
 
@@ -416,11 +463,12 @@ void ShaderPlanes::draw(uint32_t handle, const float corners[8], float time) {
         if (plane->target) drawIntoTarget(handle, *plane);
     }
     if (plane->buffered || !device_.drawing()) return;
-    if (!device_.beginDraw()) return;
+    if (!device_.beginDraw(paintsFrame(*plane, *p, corners))) return;
     int tw = 0, th = 0;
     device_.targetSize(tw, th);
     const float sw = static_cast<float>(device_.width()), sh = static_cast<float>(device_.height());
     const float screen[8] = {0, 0, sw, 0, sw, sh, 0, sh};
+    const bool whole = !corners;
     if (!corners) corners = screen;
     float positions[8], pixels[8];
     for (int i = 0; i < 4; ++i) {
@@ -450,6 +498,7 @@ void ShaderPlanes::draw(uint32_t handle, const float corners[8], float time) {
         p = copy_.get();
         in = &copyInputs;
     } else {
+        if (!whole) p = placedProgram(*plane);
         bindChannels(handle, *plane, plane->inputs);
         device_.beginDraw();  // a frame channel's copy bound another frame buffer
     }
@@ -470,7 +519,7 @@ void ShaderPlanes::draw(uint32_t handle, const float corners[8], float time) {
     } else {
         glDisable(GL_BLEND);
     }
-    drawQuad(positions);
+    drawQuad(whole ? nullptr : positions);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

@@ -55,6 +55,8 @@ private:
     void reportProblems(const Plane& plane, const std::string& log);
     // The program to draw the plane with, compiled the first time GL is there.
     const ShaderProgram* program(Plane& plane);
+    // The program to draw the plane with over part of the target.
+    const ShaderProgram* placedProgram(Plane& plane);
     bool needsTarget(uint32_t handle, const Plane& plane) const;
     void resetAll();
     // Runs the plane's shader into its buffer: once a frame.
@@ -65,8 +67,14 @@ private:
     GLuint upright(uint32_t texture, int& width, int& height);
     // What was drawn where drawing goes, copied to a texture.
     GLuint copyFrame(int& width, int& height);
+    static bool readsFrame(const Plane& plane);
+    // Tells the device whether any plane reads the frame being drawn.
+    void noteFrameCopies();
+    // Drawn over the whole screen, opaque, reading nothing of the frame: a
+    // frame it starts needs no clearing yet.
+    bool paintsFrame(const Plane& plane, const ShaderProgram& program, const float corners[8]) const;
     void ensureGl();
-    // Draws a quad: its corners in clip space.
+    // Draws a quad: its corners in clip space; null: the whole target.
     void drawQuad(const float positions[8]);
 
     Device& device_;

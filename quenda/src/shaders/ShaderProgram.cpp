@@ -19,14 +19,16 @@ ShaderProgram::ShaderProgram(const std::string& fragment, const char* name, std:
       place_(program_.uniform("vestaraPlace")) {}
 
 std::unique_ptr<ShaderProgram> ShaderProgram::build(const std::string& body, const std::vector<std::string>& uniforms,
-                                                    const char* name, std::string& log) {
-    std::unique_ptr<ShaderProgram> p(new ShaderProgram(ShaderSource::fragment(body, uniforms), name, log));
+                                                    const char* name, std::string& log, bool placed) {
+    std::unique_ptr<ShaderProgram> p(new ShaderProgram(ShaderSource::fragment(body, uniforms, placed), name, log));
     if (!p->program_.ok()) return nullptr;
     p->program_.use();
     const char* channels[4] = {"iChannel0", "iChannel1", "iChannel2", "iChannel3"};
     for (int i = 0; i < 4; ++i) glUniform1i(p->program_.uniform(channels[i]), i);
     glUniform4f(p->mouse_, 0, 0, 0, 0);
     for (const std::string& u : uniforms) p->uniforms_.push_back(p->program_.uniform(u.c_str()));
+    // The word anywhere, a comment's too: such a plane merely costs a clear.
+    p->paintsEveryPixel_ = body.find("discard") == std::string::npos;
     return p;
 }
 

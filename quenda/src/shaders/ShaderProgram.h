@@ -29,10 +29,13 @@ struct ShaderInputs {
 class ShaderProgram {
 public:
     // Null, with the compiler's log, when it does not build.
+    // `placed` as ShaderSource::fragment has it.
     static std::unique_ptr<ShaderProgram> build(const std::string& body, const std::vector<std::string>& uniforms,
-                                                const char* name, std::string& log);
+                                                const char* name, std::string& log, bool placed = true);
 
     void use(const ShaderInputs& inputs) const;
+    // Every pixel it is drawn over is written, unless the shader discards some.
+    bool paintsEveryPixel() const { return paintsEveryPixel_; }
 
 private:
     ShaderProgram(const std::string& fragment, const char* name, std::string& log);
@@ -41,6 +44,7 @@ private:
     GLint resolution_, time_, timeDelta_, frame_, frameRate_, mouse_, date_, sampleRate_, channelResolution_,
         channelTime_, place_;
     std::vector<GLint> uniforms_;
+    bool paintsEveryPixel_ = true;
 };
 
 }  // namespace quenda

@@ -30,13 +30,17 @@ const char* const kInputs =
 // own pixels (vestaraPlace maps the target's onto them: the identity for a
 // plane over all of it); the plane is shown opaque, as the sites that share
 // these shaders show it, whatever alpha the shader leaves.
-const char* const kEntry =
+// A plane over all of the target takes the pixel's centre as it is: the
+// map costs a light shader over the whole screen a good part of its time.
+const char* const kEntryStart =
     "uniform mat3 vestaraPlace;\n"
     "out vec4 vestaraColor;\n"
     "void mainImage(out vec4 fragColor, in vec2 fragCoord);\n"
     "void main() {\n"
-    "    vec4 color = vec4(0.0, 0.0, 0.0, 1.0);\n"
-    "    mainImage(color, (vestaraPlace * vec3(gl_FragCoord.xy, 1.0)).xy);\n"
+    "    vec4 color = vec4(0.0, 0.0, 0.0, 1.0);\n";
+const char* const kPlacedCall = "    mainImage(color, (vestaraPlace * vec3(gl_FragCoord.xy, 1.0)).xy);\n";
+const char* const kWholeCall = "    mainImage(color, gl_FragCoord.xy);\n";
+const char* const kEntryEnd =
     "    vestaraColor = vec4(color.rgb, 1.0);\n"
     "}\n"
     "#line 1\n";
@@ -125,7 +129,7 @@ const char* ShaderSource::vertex() {
            "}\n";
 }
 
-std::string ShaderSource::fragment(const std::string& text, const std::vector<std::string>& uniforms) {
+std::string ShaderSource::fragment(const std::string& text, const std::vector<std::string>& uniforms, bool placed) {
     std::string body = text;
     // A byte-order mark that an editor put first is not GLSL.
     if (body.compare(0, 3, "\xEF\xBB\xBF") == 0) body.erase(0, 3);
@@ -142,7 +146,9 @@ std::string ShaderSource::fragment(const std::string& text, const std::vector<st
     for (const std::string& name : uniforms) {
         if (!declares(body, name)) out += "uniform float " + name + ";\n";
     }
-    out += kEntry;
+    out += kEntryStart;
+    out += placed ? kPlacedCall : kWholeCall;
+    out += kEntryEnd;
     out += body;
     out += '\n';
     return out;

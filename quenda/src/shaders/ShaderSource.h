@@ -17,8 +17,10 @@ struct ShaderProblem {
 class ShaderSource {
 public:
     // The float uniforms a show binds besides the standard inputs; a name
-    // the shader declares itself is left to its own declaration.
-    static std::string fragment(const std::string& body, const std::vector<std::string>& uniforms);
+    // the shader declares itself is left to its own declaration. `placed`:
+    // the plane may cover part of the target (see vestaraPlace); else it
+    // covers all of it.
+    static std::string fragment(const std::string& body, const std::vector<std::string>& uniforms, bool placed = true);
     static const char* vertex();
 
     // The problems in a compiler's log, at the author's lines. Logs come as

@@ -45,12 +45,16 @@ protected:
         XScriptContext::Collect collect(problems, "script/demo.zrk", dir.path() + "/");
         loadSections(tree, path);
     }
-    // Draws the effects at show time `t`, at 0.5 of their length, and presents.
-    Frame drawAt(float t, std::initializer_list<const char*> names) {
+    // Draws the effects at show time `t`, at 0.5 of their length.
+    void draw(float t, std::initializer_list<const char*> names) {
         tree.getMusic().setTime(t);
         XGlobalTimeManager::EffectTime = 0.5f;
         XGlobalTimeManager::TotalEffectTime = 1.0f;
         for (const char* name : names) XEffectManager::Instance().getEffect(name)->draw(0.5f, 1.0f);
+    }
+    // The same, presented.
+    Frame drawAt(float t, std::initializer_list<const char*> names) {
+        draw(t, names);
         return present();
     }
     std::string said() const { return problems.empty() ? "" : problems.all().front().describe(); }
@@ -141,6 +145,111 @@ TEST_F(ShaderPlaneTest, TheFrameChannelInvertsWhatTheLayersBelowDrew) {
     const Frame f = drawAt(0, {"left", "invert"});
     EXPECT_TRUE(near(f.at(50, 100), {255, 55, 255}, 3)) << f.at(50, 100);
     EXPECT_TRUE(near(f.at(150, 100), {255, 255, 255}, 3)) << f.at(150, 100);
+}
+
+// A frame drawn straight into the window, as a player that only shows
+// frames has them, looks as it does through the frame target.
+TEST_F(ShaderPlaneTest, FramesStraightInTheWindowLookAsThroughTheFrameTarget) {
+    dir.write("shaders/gradient.glsl", kGradient);
+    writePng(dir.file("stripes.png"), 8, 8, [](int x, int) { return Rgb{x * 30, 200, 255 - x * 30}; });
+    load(plane("gradient", "shaders/gradient.glsl") +
+             "<Texture><Name>stripes</Name><FileName>stripes.png</FileName></Texture>"
+             "<Plane2D><Name>left</Name><Width>100</Width><Height>150</Height></Plane2D>",
+         effect("gradient") + effect("left",
+                                     "<LinkToTexture><Stage><Index>0</Index><Texture>stripes</Texture></Stage>"
+                                     "<Operation>TEXMOD_ADDSMOOTH</Operation></LinkToTexture>"));
+    ASSERT_TRUE(problems.empty()) << said();
+    CXVgs* vgs = quenda.Vgs();
+    const Frame framed = drawAt(0.5f, {"gradient", "left"});
+    vgs->DrawIntoWindow(true);
+    draw(0.5f, {"gradient", "left"});
+    const Frame window = windowPicture();
+    vgs->RenderScene(nullptr, nullptr, 0);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_FALSE(vgs->ReadFrame(rgba, w, h)) << "the frame went to the window straight";
+    ASSERT_EQ(window.rgba.size(), framed.rgba.size());
+    for (size_t i = 0; i < framed.rgba.size(); ++i) {
+        if (i % 4 == 3) continue;  // a window may have no alpha
+        ASSERT_EQ(window.rgba[i], framed.rgba[i]) << "byte " << i << " of the picture";
+    }
+
+    // Faded as it ends, a frame goes through the pass after all.
+    auto faded = [&](bool straight) {
+        vgs->DrawIntoWindow(straight);
+        quenda.H3d()->SetGlobalAlpha(255);
+        draw(0.5f, {"gradient", "left"});
+        quenda.H3d()->SetGlobalAlpha(128);
+        return present();
+    };
+    const Frame fadedFramed = faded(false);
+    EXPECT_EQ(faded(true).rgba, fadedFramed.rgba);
+}
+
+// A show that reads its frame as it draws keeps drawing into a frame of
+// its own, even for a player that would draw straight into the window.
+TEST_F(ShaderPlaneTest, TheFrameChannelKeepsTheFrameTarget) {
+    dir.write("shaders/invert.glsl",
+              "void mainImage(out vec4 c, in vec2 p) { c = 1.0 - texture(iChannel0, p / iResolution.xy); }\n");
+    load(plane("invert", "shaders/invert.glsl", "<Channel0>frame</Channel0>"), effect("invert"));
+    ASSERT_TRUE(problems.empty()) << said();
+    quenda.Vgs()->SetClearColor(0x102030);
+    quenda.Vgs()->DrawIntoWindow(true);
+    for (int k = 0; k < 3; ++k) {
+        const Frame f = drawAt(0, {"invert"});
+        ASSERT_FALSE(f.rgba.empty()) << "frame " << k << " is read back";
+        EXPECT_TRUE(near(f.at(100, 100), {0xEF, 0xDF, 0xCF}, 1)) << f.at(100, 100);
+    }
+}
+
+// A plane over the whole screen spares the frame its clear, but not one
+// that leaves pixels out.
+TEST_F(ShaderPlaneTest, WhatAShaderDiscardsShowsTheClearColour) {
+    dir.write("shaders/white.glsl", "void mainImage(out vec4 c, vec2 p) { c = vec4(1.0); }\n");
+    dir.write("shaders/right.glsl",
+              "void mainImage(out vec4 c, vec2 p) { if (p.x < 100.0) discard; c = vec4(1.0); }\n");
+    load(plane("white", "shaders/white.glsl") + plane("right", "shaders/right.glsl"),
+         effect("white") + effect("right"));
+    ASSERT_TRUE(problems.empty()) << said();
+    quenda.Vgs()->SetClearColor(0x102030);
+    for (bool straight : {false, true}) {
+        quenda.Vgs()->DrawIntoWindow(straight);
+        for (int k = 0; k < 3; ++k) {
+            draw(0, {"white"});
+            quenda.Vgs()->RenderScene(nullptr, nullptr, 0);
+        }
+        draw(0, {"right"});
+        const Frame f = straight ? windowPicture() : present();
+        if (straight) quenda.Vgs()->RenderScene(nullptr, nullptr, 0);
+        EXPECT_TRUE(near(f.at(50, 100), {0x10, 0x20, 0x30}, 0)) << straight << " " << f.at(50, 100);
+        EXPECT_EQ(f.brightness(150, 100), 765) << straight;
+    }
+}
+
+// A frame begun by a plane over the whole screen has its depth cleared all
+// the same before 3D objects are drawn over the plane.
+TEST_F(ShaderPlaneTest, ObjectsOverAWholeScreenPlaneMeetAClearedDepth) {
+    dir.write("shaders/dark.glsl", "void mainImage(out vec4 c, vec2 p) { c = vec4(0.0, 0.0, 0.2, 1.0); }\n");
+    load(plane("dark", "shaders/dark.glsl"), effect("dark"));
+    ASSERT_TRUE(problems.empty()) << said();
+    const uint32_t sphere = quenda.O3d()->LoadObject(fixturePath("shows/sample/data/sphere.obj").c_str());
+    ASSERT_NE(sphere, 0u);
+    const Vector3 nearEye{0, 0, -30}, farEye{0, 0, -100}, at{0, 0, 0};
+    for (bool straight : {false, true}) {
+        quenda.Vgs()->DrawIntoWindow(straight);
+        // Near, the sphere leaves small depths; far, it lies behind them.
+        quenda.H3d()->SetCameraPosition(&nearEye, &at, nullptr);
+        draw(0, {"dark"});
+        quenda.O3d()->DrawAllObject(sphere, 3);
+        quenda.Vgs()->RenderScene(nullptr, nullptr, 0);
+        quenda.H3d()->SetCameraPosition(&farEye, &at, nullptr);
+        draw(0, {"dark"});
+        quenda.O3d()->DrawAllObject(sphere, 3);
+        const Frame f = straight ? windowPicture() : present();
+        if (straight) quenda.Vgs()->RenderScene(nullptr, nullptr, 0);
+        EXPECT_GT(f.brightness(100, 100), 300) << straight << " " << f.at(100, 100);
+        EXPECT_TRUE(near(f.at(5, 5), {0, 0, 51}, 1)) << straight << " " << f.at(5, 5);
+    }
 }
 
 TEST_F(ShaderPlaneTest, SelfFeedbackCountsFramesOncePerFrame) {
