@@ -547,7 +547,16 @@ void Studio::releaseTarget() {
 }
 
 void Studio::run() {
+    // A few frames after the last event let the interface settle (a hover,
+    // a closing menu); then, while the show holds, the window waits for the
+    // next event instead of drawing the same picture again, looking at the
+    // script on disk as often as ever.
+    constexpr int kSettleFrames = 8;
     while (frame()) {
+        if (!state_.playing && !state_.seeked && !state_.redraw && input_.quietFrames() > kSettleFrames &&
+            input_.pending() == 0) {
+            show_.player().getQuenda()->Vgs()->WaitForInput(static_cast<int>(kWatchMs));
+        }
     }
 }
 

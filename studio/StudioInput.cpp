@@ -78,6 +78,7 @@ void StudioInput::beginFrame() {
         if (isPressOrRelease(queue_[next_]) && next_ > first) break;
         if (apply(queue_[next_++], wheelX, wheelY)) break;
     }
+    quiet_ = next_ == first ? quiet_ + 1 : 0;
     if (next_ == queue_.size()) {
         queue_.clear();
         next_ = 0;

@@ -21,6 +21,8 @@ public:
     void beginFrame();
     // Events still waiting for a frame.
     size_t pending() const { return queue_.size() - next_; }
+    // How many frames in a row were handed no event.
+    int quietFrames() const { return quiet_; }
 
 private:
     static bool isPressOrRelease(const quenda::InputEvent& event);
@@ -29,4 +31,5 @@ private:
 
     std::vector<quenda::InputEvent> queue_;
     size_t next_ = 0;  // the first event no frame has seen
+    int quiet_ = 0;
 };

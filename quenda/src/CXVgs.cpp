@@ -91,6 +91,8 @@ uint32_t CXVgs::FrameTexture() const { return device_.finishedTexture(); }
 
 void CXVgs::SwapWindow() { device_.swapWindow(); }
 
+void CXVgs::WaitForInput(int milliseconds) { device_.waitForInput(milliseconds); }
+
 void CXVgs::KeepOpen() { device_.keepOpen(); }
 
 void CXVgs::DiscardScene() {

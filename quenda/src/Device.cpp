@@ -292,6 +292,10 @@ bool Device::fullScreen() const {
     return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
+void Device::waitForInput(int milliseconds) {
+    if (videoStarted_) SDL_WaitEventTimeout(nullptr, milliseconds);
+}
+
 bool Device::pump() {
     seams::detail::notePump();
     std::fill(std::begin(pressed_), std::end(pressed_), false);

@@ -120,6 +120,9 @@ public:
     // once the window was closed.
     bool pump();
     void setInputListener(InputListener listener) { listener_ = std::move(listener); }
+    // Waits until an event is waiting for the next pump, or `milliseconds`
+    // passed.
+    void waitForInput(int milliseconds);
     // A window of its own to that size, which the user may resize too.
     void setWindowSize(int width, int height);
     void windowSize(int& width, int& height) const;

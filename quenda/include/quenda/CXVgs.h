@@ -98,6 +98,9 @@ public:
     void PresentToTexture(bool on);
     uint32_t FrameTexture() const;
     void SwapWindow();
+    // Waits until the window has an event, or the time passed: a host with
+    // nothing new to draw need not draw the same frame again and again.
+    void WaitForInput(int milliseconds);
     // After the user closed the window: it stays open (the host asked
     // whether to close, and the answer was no).
     void KeepOpen();
