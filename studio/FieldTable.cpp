@@ -196,4 +196,28 @@ void FieldTable::draw(const std::string& section, const std::string& item, Studi
         }
     }
     ImGui::EndTable();
+    addition(section, item, state, model, live);
+}
+
+void FieldTable::addition(const std::string& section, const std::string& item, StudioState& state,
+                          XEditModel& model, LiveShow& live) {
+    // A field the item has not written yet (a new resource's FileName), by
+    // its name; check says so when the name is none its reader knows.
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.4f);
+    ImGui::InputTextWithHint("##newField", "new field", newField_, sizeof newField_);
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.6f);
+    ImGui::InputTextWithHint("##newValue", "value", newValue_, sizeof newValue_);
+    ImGui::SameLine();
+    if (!ImGui::Button("Add field")) return;
+    std::string error;
+    if (!newField_[0]) {
+        state.message = "a field needs a name";
+    } else if (model.setField(section, item, newField_, newValue_, error)) {
+        newField_[0] = newValue_[0] = 0;
+        live.loadModel();
+        state.redraw = state.seeked = true;
+    } else {
+        state.message = error;
+    }
 }

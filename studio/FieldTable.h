@@ -29,6 +29,9 @@ public:
     static Kind kindOf(const std::string& field);
 
 private:
+    // The line that adds a field by its name and value.
+    void addition(const std::string& section, const std::string& item, StudioState& state, XEditModel& model,
+                  LiveShow& live);
     // A choice among the names of a section's items; true with `chosen` set
     // when one was picked.
     static bool choose(const XScriptText& script, const char* section, const std::string& value, std::string& chosen);
@@ -40,6 +43,8 @@ private:
     int lineOf(const XScriptText& script, int element);
 
     char buffer_[256] = {};
+    char newField_[64] = {};
+    char newValue_[256] = {};
     int problemsShown_ = 0;
     std::vector<std::string> files_;
     // Where the last line count stopped, so a frame counts each line once.

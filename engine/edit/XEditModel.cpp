@@ -518,28 +518,10 @@ bool XEditModel::renameResource(const std::string& from, const std::string& to, 
         error = "there is no resource \"" + from + "\"";
         return false;
     }
-    if (to.empty() || to.find_first_not_of(" \t\r\n") == std::string::npos) {
-        error = "a resource needs a name";
-        return false;
-    }
     if (to == from) return true;
-    if (script_.item("Resources", to) >= 0) {
-        error = "the name \"" + to + "\" is taken by another resource";
-        return false;
-    }
-    std::vector<int> renamed = {script_.child(resource, "Name")};
-    for (const char* section : {"Resources", "Effects"}) {
-        const int at = script_.section(section);
-        if (at < 0) continue;
-        const std::vector<XmlSpan>& spans = script_.spans();
-        for (size_t i = static_cast<size_t>(at) + 1; i < spans.size() && spans[i].start < spans[at].end; ++i) {
-            const int element = static_cast<int>(i);
-            if (spans[i].parent != at && isResourceField(spans[i].name) && script_.textOnly(element) &&
-                script_.value(element) == from) {
-                renamed.push_back(element);
-            }
-        }
-    }
+    if (!freeResourceName(to, error)) return false;
+    std::vector<int> renamed = referencesTo(from);
+    renamed.push_back(script_.child(resource, "Name"));
     // From the end back, so that what is still to change stays where it was.
     std::sort(renamed.begin(), renamed.end());
     return run([&] {
@@ -548,6 +530,73 @@ bool XEditModel::renameResource(const std::string& from, const std::string& to, 
         }
         return true;
     });
+}
+
+bool XEditModel::freeResourceName(const std::string& name, std::string& error) const {
+    if (name.empty() || name.find_first_not_of(" \t\r\n") == std::string::npos) {
+        error = "a resource needs a name";
+        return false;
+    }
+    if (script_.item("Resources", name) >= 0) {
+        error = "the name \"" + name + "\" is taken by another resource";
+        return false;
+    }
+    return true;
+}
+
+std::vector<int> XEditModel::referencesTo(const std::string& resource) const {
+    std::vector<int> found;
+    for (const char* section : {"Resources", "Effects"}) {
+        const int at = script_.section(section);
+        if (at < 0) continue;
+        const std::vector<XmlSpan>& spans = script_.spans();
+        for (size_t i = static_cast<size_t>(at) + 1; i < spans.size() && spans[i].start < spans[at].end; ++i) {
+            const int element = static_cast<int>(i);
+            if (spans[i].parent != at && isResourceField(spans[i].name) && script_.textOnly(element) &&
+                script_.value(element) == resource) {
+                found.push_back(element);
+            }
+        }
+    }
+    return found;
+}
+
+bool XEditModel::addResource(const std::string& kind, const std::string& name, std::string& error) {
+    if (kind.empty() || kind.find_first_of("<>&/ \t\r\n") != std::string::npos) {
+        error = "\"" + kind + "\" is not a kind of resource";
+        return false;
+    }
+    if (!freeResourceName(name, error)) return false;
+    const int section = script_.section("Resources");
+    if (section < 0) {
+        error = "the script has no <Resources>";
+        return false;
+    }
+    return run([&] {
+        return appendChild(section, "<" + kind + "><Name>" + XScriptText::escaped(name) + "</Name></" + kind + ">",
+                           error);
+    });
+}
+
+bool XEditModel::deleteResource(const std::string& name, std::string& error) {
+    const int resource = script_.item("Resources", name);
+    if (resource < 0) {
+        error = "there is no resource \"" + name + "\"";
+        return false;
+    }
+    const std::vector<int> users = referencesTo(name);
+    if (!users.empty()) {
+        // Who names it: the effect or resource the first reference is in.
+        int owner = users.front();
+        // The item: the element right below its section.
+        while (script_.span(script_.span(owner).parent).parent != 0) owner = script_.span(owner).parent;
+        const int named = script_.child(owner, "Name");
+        error = "\"" + name + "\" is still named by " + script_.span(owner).name +
+                (named < 0 ? std::string() : " \"" + script_.value(named) + "\"") +
+                (users.size() > 1 ? " and " + std::to_string(users.size() - 1) + " more" : "");
+        return false;
+    }
+    return run([&] { return removeElement(resource, error); });
 }
 
 bool XEditModel::save(const std::string& path, std::string& error) {

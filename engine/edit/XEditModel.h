@@ -85,6 +85,13 @@ public:
     // Renames a resource and every reference to it; refused when the new
     // name is taken or empty.
     bool renameResource(const std::string& from, const std::string& to, std::string& error);
+    // A new resource of a kind ("Texture", "Obj3D"...) with only its name,
+    // after the others: its fields are then set one by one. Refused when the
+    // name is empty or taken.
+    bool addResource(const std::string& kind, const std::string& name, std::string& error);
+    // Takes a resource out; refused, with what still names it, while an
+    // effect or another resource does.
+    bool deleteResource(const std::string& name, std::string& error);
 
     // Edits between the two make one step of undo (a drag is one step,
     // however many times it moved).
@@ -126,6 +133,10 @@ private:
     int findInterval(int layer, int interval, std::string& error) const;
     int findPoints(const std::string& curve, std::string& error) const;
     int findField(int item, const std::string& path, bool create, std::string& error);
+    // The fields of effects and other resources that name the resource.
+    std::vector<int> referencesTo(const std::string& resource) const;
+    // False, with why, when `name` cannot name a resource.
+    bool freeResourceName(const std::string& name, std::string& error) const;
     void commit();
 
     XScriptText script_;

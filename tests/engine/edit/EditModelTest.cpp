@@ -113,6 +113,15 @@ TEST(EditModel, EachOperationChangesItsElementAloneAndUndoesToTheSameBytes) {
         {"a field the item lacks",
          [](XEditModel& m, std::string& e) { return m.setField("Resources", "pattern", "Width", "64", e); },
          "<FileName>data\\p.png</FileName></Texture>", "<FileName>data\\p.png</FileName><Width>64</Width></Texture>"},
+        {"a field under the root",
+         [](XEditModel& m, std::string& e) { return m.setPath("Curves/XWave/Name", "level", e); },
+         "<XWave><Name>flat</Name>", "<XWave><Name>level</Name>"},
+        {"a resource added",
+         [](XEditModel& m, std::string& e) { return m.addResource("Texture", "sky", e); },
+         "  <Material><Name>gold</Name><Object>torus</Object></Material>\n",
+         "  <Material><Name>gold</Name><Object>torus</Object></Material>\n  <Texture><Name>sky</Name></Texture>\n"},
+        {"a resource nothing names deleted", [](XEditModel& m, std::string& e) { return m.deleteResource("gold", e); },
+         "  <Material><Name>gold</Name><Object>torus</Object></Material>\n", ""},
         {"a key",
          [](XEditModel& m, std::string& e) {
              return m.setKey("ease", 1, {1, 0.75f}, e);
@@ -231,6 +240,16 @@ TEST(EditModel, AnEditThatCannotBeMadeSaysWhyAndChangesNothing) {
         {[](XEditModel& m, std::string& e) { return m.renameResource("torus", " ", e); }, "a resource needs a name"},
         {[](XEditModel& m, std::string& e) { return m.renameResource("cube", "box", e); },
          "there is no resource \"cube\""},
+        {[](XEditModel& m, std::string& e) { return m.addResource("Texture", "lamp", e); },
+         "the name \"lamp\" is taken by another resource"},
+        {[](XEditModel& m, std::string& e) { return m.addResource("", "sky", e); },
+         "\"\" is not a kind of resource"},
+        {[](XEditModel& m, std::string& e) { return m.deleteResource("torus", e); },
+         "\"torus\" is still named by Material \"gold\" and 1 more"},
+        {[](XEditModel& m, std::string& e) { return m.deleteResource("pattern", e); },
+         "\"pattern\" is still named by Light \"lamp\""},
+        {[](XEditModel& m, std::string& e) { return m.setPath("Screen/ClearColor", "000000", e); },
+         "<ZRK> has no Screen"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
