@@ -2,6 +2,7 @@
 // offscreen driver, so no message box can wait for a click.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -58,7 +59,10 @@ TEST(DemoProgram, PlaysAsMuchMusicAsTheShowIsLong) {
     size_t first = 0, last = out.size() / 2;
     while (first < last && !sounds(first)) ++first;
     while (last > first && !sounds(last - 1)) --last;
-    EXPECT_NEAR(static_cast<double>(last - first) / 44100, 3.0, 1024.0 / 44100);
+    // Within one buffer of the device's (1024 frames), counted in whole frames: a
+    // run that ends a whole buffer late is still within it.
+    const long played = static_cast<long>(last - first);
+    EXPECT_LE(std::labs(played - 3 * 44100), 1024L) << played << " frames";
 }
 
 TEST(DemoProgram, AnUnknownElementEndsTheRunWithItsName) {
