@@ -187,7 +187,7 @@ void FieldTable::draw(const std::string& section, const std::string& item, Studi
         if (changed) {
             std::string error;
             if (model.setField(section, item, path, chosen, error)) {
-                live.loadModel();
+                live.apply();
                 state.redraw = state.seeked = true;
             } else {
                 state.message = error;
@@ -215,7 +215,7 @@ void FieldTable::addition(const std::string& section, const std::string& item, S
         state.message = "a field needs a name";
     } else if (model.setField(section, item, newField_, newValue_, error)) {
         newField_[0] = newValue_[0] = 0;
-        live.loadModel();
+        live.apply();
         state.redraw = state.seeked = true;
     } else {
         state.message = error;

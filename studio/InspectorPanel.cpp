@@ -30,7 +30,7 @@ void InspectorPanel::draw(StudioState& state, XEditModel& model, LiveShow& live)
             }
             if (dragged) {
                 if (model.setIntervalTimes(state.layer, state.interval, times[0], times[1], error)) {
-                    live.intervalMoved(state.layer, state.interval);
+                    live.apply();
                     state.redraw = true;
                 } else {
                     state.message = error;

@@ -14,7 +14,7 @@ void ResourcesPanel::applied(bool made, const std::string& done, const std::stri
                              LiveShow& live) {
     state.message = made ? done : error;
     if (!made) return;
-    live.loadModel();
+    live.apply();
     state.redraw = state.seeked = true;
 }
 

@@ -80,7 +80,7 @@ bool Studio::open(std::string& error) {
     history_.watch(model_);
     history_.watch(showOptions_);
     show_.load();
-    live_.bind();
+    if (show_.loaded()) live_.apply();  // notes what loaded, item by item, for the edits to come
     measure();
 
     CXVgs* vgs = show_.player().getQuenda()->Vgs();
@@ -102,7 +102,7 @@ bool Studio::open(std::string& error) {
     clock_ = std::make_unique<XShowClock>(options_.noMusic ? nullptr : show_.music(), state_.end);
     clock_->start();
     clock_->pause();
-    live_.onLoad([this] { clock_->detach(); }, [this](bool loaded) { afterLoad(loaded); });
+    live_.onLoad([this] { clock_->detach(); }, [this](bool loaded) { afterLoad(loaded); }, [this] { afterEdit(); });
     lastTick_ = GetTickCount();
     return true;
 }
@@ -144,7 +144,7 @@ void Studio::setPlaying(bool on) {
     }
 }
 
-void Studio::loadModel() { live_.loadModel(); }
+void Studio::loadModel() { live_.apply(); }
 
 void Studio::afterLoad(bool loaded) {
     if (!loaded) state_.message = "the script as edited does not load: " + show_.headline();
@@ -152,6 +152,12 @@ void Studio::afterLoad(bool loaded) {
     // The load made the music anew.
     clock_->attach(options_.noMusic ? nullptr : show_.music(), state_.end);
     state_.seeked = state_.redraw = true;
+}
+
+void Studio::afterEdit() {
+    measure();
+    clock_->endAt(state_.end);
+    state_.redraw = true;
 }
 
 void Studio::measure() {

@@ -111,8 +111,10 @@ private:
     // The options' text as edited, into the open show.
     void applyOptions();
     bool openOptions(std::string& error);
-    // After every load of the edited text, from any panel.
+    // After every load of the edited text as a whole, from any panel, and
+    // after every change made in place.
     void afterLoad(bool loaded);
+    void afterEdit();
     // The show's end and the music's, after a load.
     void measure();
     void ensureTarget(int width, int height);

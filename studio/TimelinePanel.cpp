@@ -176,7 +176,7 @@ void TimelinePanel::dragTo(StudioState& state, XEditModel& model, LiveShow& live
     }
     std::string error;
     if (model.setIntervalTimes(dragLayer_, dragInterval_, start, end, error)) {
-        live.intervalMoved(dragLayer_, dragInterval_);
+        live.apply();
         state.redraw = true;
     } else {
         state.message = error;
@@ -191,7 +191,7 @@ void TimelinePanel::addPopup(StudioState& state, XEditModel& model, LiveShow& li
         if (!ImGui::Selectable(effect.c_str())) continue;
         std::string error;
         if (model.addInterval(addLayer_, {addAt_, addAt_ + kNewLength, effect}, error)) {
-            live.loadModel();
+            live.apply();
             state.layer = addLayer_;
             state.interval = static_cast<int>(model.intervals(addLayer_).size()) - 1;
             state.effect = effect;
@@ -234,7 +234,7 @@ void TimelinePanel::menu(StudioState& state, XEditModel& model, LiveShow& live) 
     if (ImGui::MenuItem(kLayerDown, nullptr, false, menuLayer_ + 1 < model.layerCount())) swapped = menuLayer_ + 1;
     menuSpots_.mark(kLayerDown);
     if (swapped >= 0 && model.swapLayers(menuLayer_, swapped, error)) {
-        live.loadModel();
+        live.apply();
         // The selection goes with its interval.
         if (state.layer == menuLayer_ || state.layer == swapped) {
             state.layer = state.layer == menuLayer_ ? swapped : menuLayer_;
@@ -247,7 +247,7 @@ void TimelinePanel::menu(StudioState& state, XEditModel& model, LiveShow& live) 
         changed = model.deleteLayer(menuLayer_, error);
     }
     if (changed) {
-        live.loadModel();
+        live.apply();
         state.layer = state.interval = -1;
         state.redraw = state.seeked = true;
     } else if (!error.empty()) {
@@ -380,7 +380,7 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
     if (ImGui::IsWindowFocused() && state.interval >= 0 && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete))) {
         std::string error;
         if (model.deleteInterval(state.layer, state.interval, error)) {
-            live.loadModel();
+            live.apply();
             state.layer = state.interval = -1;
             state.redraw = state.seeked = true;
         } else {
