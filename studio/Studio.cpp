@@ -77,6 +77,7 @@ bool Studio::open(std::string& error) {
     }
     scriptStamp_ = stampOf(scriptPath_);
     if (!openOptions(error)) return false;
+    check_.use(options_.checker, show_.source().displayName());
     history_.watch(model_);
     history_.watch(showOptions_);
     show_.load();
@@ -317,9 +318,14 @@ void Studio::panels() {
     ImGui::SetNextWindowPos(ImVec2(leftW, std::floor(sideH * 0.4f) + std::floor(sideH * 0.35f)));
     ImGui::SetNextWindowSize(ImVec2(rightW, sideH - std::floor(sideH * 0.4f) - std::floor(sideH * 0.35f)));
     ImGui::Begin("Problems", nullptr, fixed | ImGuiWindowFlags_HorizontalScrollbar);
-    if (show_.problems().empty()) ImGui::TextDisabled("vestara check finds nothing wrong");
+    const XProblemList& shown = problems();
+    if (check_.running() || (check_.available() && !problemsCurrent())) {
+        ImGui::TextDisabled("checking...");
+    } else if (shown.empty()) {
+        ImGui::TextDisabled("vestara check finds nothing wrong");
+    }
     int index = 0;
-    for (const XProblem& problem : show_.problems().all()) {
+    for (const XProblem& problem : shown.all()) {
         ImGui::PushID(index++);
         if (ImGui::Selectable(problem.describe().c_str()) && problem.line > 0) select(problem.line);
         ImGui::PopID();
@@ -494,6 +500,8 @@ bool Studio::frame() {
     lastTick_ = now;
     input_.beginFrame();
     watchScript();
+    check_.poll(model_.text(), model_.script().revision(), now);
+    state_.problems = check_.available() ? &check_.problems() : nullptr;
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
@@ -558,10 +566,13 @@ void Studio::run() {
     // next event instead of drawing the same picture again, looking at the
     // script on disk as often as ever.
     constexpr int kSettleFrames = 8;
+    // While the problems are being checked, it looks at the check often.
+    constexpr int kCheckingMs = 40;
     while (frame()) {
         if (!state_.playing && !state_.seeked && !state_.redraw && input_.quietFrames() > kSettleFrames &&
             input_.pending() == 0) {
-            show_.player().getQuenda()->Vgs()->WaitForInput(static_cast<int>(kWatchMs));
+            const bool checking = check_.running() || !problemsCurrent();
+            show_.player().getQuenda()->Vgs()->WaitForInput(checking ? kCheckingMs : static_cast<int>(kWatchMs));
         }
     }
 }

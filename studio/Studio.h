@@ -17,6 +17,7 @@
 #include "OptionsPanel.h"
 #include "ResourcesPanel.h"
 #include "ScreenSpots.h"
+#include "ScriptCheck.h"
 #include "StudioInput.h"
 #include "StudioState.h"
 #include "TimelinePanel.h"
@@ -31,6 +32,9 @@ struct StudioOptions {
     int width = 1280;  // the window
     int height = 720;
     bool noMusic = false;
+    // The vestara command, which checks the script as it is edited; empty:
+    // the problems shown are those the last load found.
+    std::string checker;
 };
 
 class Studio {
@@ -56,8 +60,16 @@ public:
     void setPlaying(bool on);
     bool undo();
     bool redo();
+    // Brings the picture in step with edits made through model() from
+    // outside the panels, as the panels' own edits are.
+    void applyEdit() { loadModel(); }
     bool canUndo() const { return model_.canUndo() || showOptions_.canUndo(); }
     bool canRedo() const { return model_.canRedo() || showOptions_.canRedo(); }
+    // The problems shown: check's of the script as edited, once one came
+    // back; until then the load's.
+    const XProblemList& problems() const { return check_.available() ? check_.problems() : show_.problems(); }
+    // True while the problems shown are of the script as it stands.
+    bool problemsCurrent() const { return check_.current(model_.script().revision()); }
     // Selects what the script's line `line` belongs to (an interval, an
     // effect or a curve), as a click on a problem does.
     void select(int line);
@@ -134,6 +146,7 @@ private:
     ResourcesPanel resources_;
     OptionsPanel optionsPanel_;
     ConstantsPanel constants_;
+    ScriptCheck check_;
     std::unique_ptr<XShowClock> clock_;
     // The music's waveform as the audio module found it, kept across the
     // loads an edit makes as long as the music's file stays the same.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "Files.h"
 #include "GlTest.h"
@@ -364,6 +365,46 @@ TEST_F(StudioTest, AProblemLeadsToTheElementItIsAbout) {
     studio->select(1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')));
     EXPECT_EQ(studio->state().layer, layer);
     EXPECT_EQ(studio->state().interval, 1);
+}
+
+TEST_F(StudioTest, AnEditIsMadeInPlaceAndTheProblemsAreCheckedAgainAsTheScriptStands) {
+    StudioOptions options{dir.path(), 1280, 720, true};
+    options.checker = VESTARA_BIN_DIR "/vestara";
+    studio.reset();
+    studio = std::make_unique<Studio>(options);
+    std::string error;
+    ASSERT_TRUE(studio->open(error)) << error;
+    // Frames until check has looked at the script as it stands.
+    auto checked = [&] {
+        for (int i = 0; i < 400 && !studio->problemsCurrent(); ++i) {
+            quenda::seams::advanceClock(20);
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return studio->problemsCurrent();
+    };
+    ASSERT_TRUE(checked());
+    EXPECT_TRUE(studio->problems().empty()) << studio->problems().first()->describe();
+
+    ASSERT_TRUE(studio->model().setField("Effects", "flight", "Modifiers/LinkToHFov/Curve", "easy", error)) << error;
+    studio->applyEdit();
+    EXPECT_TRUE(studio->show().editedInPlace()) << studio->show().whyLoadedWhole();
+    EXPECT_FALSE(studio->problemsCurrent());
+    ASSERT_TRUE(checked());
+    const XProblem* problem = studio->problems().first();
+    ASSERT_NE(problem, nullptr);
+    EXPECT_NE(problem->text.find("easy"), std::string::npos) << problem->describe();
+    const std::string text = studio->model().text();
+    const size_t at = text.find("<Curve>easy</Curve>");
+    EXPECT_EQ(problem->line, 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+    studio->state().effect = "flight";
+    frames(1);
+    EXPECT_EQ(studio->inspectorProblems(), 1) << "check's words at the field";
+
+    ASSERT_TRUE(studio->undo());
+    EXPECT_TRUE(studio->show().editedInPlace());
+    ASSERT_TRUE(checked());
+    EXPECT_TRUE(studio->problems().empty());
 }
 
 TEST_F(StudioTest, ClosingWithUnsavedChangesAsksInTheWindow) {
