@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <string_view>
 
 #include "LiveShow.h"
 #include "StudioState.h"
@@ -266,9 +268,21 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
     if (revision_ != model.script().revision()) {
         // Read again only when the script changed: a large show's timeline
         // costs nothing to draw again.
+        // Of those, only the layers whose text changed.
         revision_ = model.script().revision();
-        rows_.clear();
-        for (int l = 0; l < model.layerCount(); ++l) rows_.push_back(model.intervals(l));
+        const XScriptText& script = model.script();
+        const std::vector<int> layers = script.layers();
+        rows_.resize(layers.size());
+        rowHashes_.resize(layers.size(), 0);
+        for (size_t l = 0; l < layers.size(); ++l) {
+            const XmlSpan& span = script.span(layers[l]);
+            const uint64_t hash =
+                std::hash<std::string_view>()(std::string_view(script.text()).substr(span.start, span.end - span.start));
+            if (hash == rowHashes_[l] && l < readRows_) continue;
+            rowHashes_[l] = hash;
+            rows_[l] = model.intervals(static_cast<int>(l));
+        }
+        readRows_ = layers.size();
     }
     const int layers = static_cast<int>(rows_.size());
     const float rowsTop = kRulerHeight + kWaveHeight;

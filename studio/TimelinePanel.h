@@ -77,7 +77,10 @@ private:
     int addLayer_ = -1;  // where a double click asked for a new interval
     float addAt_ = 0.0f;
     std::vector<std::string> effects_;
-    // The intervals of every layer as the script held them at `revision_`.
+    // The intervals of every layer as the script held them at `revision_`,
+    // and a hash of each layer's text then.
     std::vector<std::vector<XIntervalText>> rows_;
+    std::vector<uint64_t> rowHashes_;
+    size_t readRows_ = 0;
     uint64_t revision_ = ~uint64_t{0};
 };
