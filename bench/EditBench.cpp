@@ -4,13 +4,10 @@
 // read into the loaded show item by item, set against loading it as a whole.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "AllocationCounter.h"
+#include "LargeShow.h"
 #include "core/Vestara.h"
 #include "edit/XEditModel.h"
 #include "quenda/Report.h"
@@ -18,28 +15,6 @@
 #include "show/Show.h"
 
 namespace {
-
-std::string largeScript(int intervals) {
-    std::string text = "<ZRK>\n<Resources>\n\t<Camera><Name>r</Name></Camera>\n</Resources>\n<Curves>\n\t<XCosinus>\n\t\t<Name>ease</Name>\n\t\t<Points>\n";
-    for (int k = 0; k <= 100; ++k) text += "\t\t\t<Point>" + std::to_string(k / 100.0) + ",0</Point>\n";
-    text += "\t\t</Points>\n\t</XCosinus>\n</Curves>\n<Effects>\n";
-    for (int e = 0; e < 100; ++e) {
-        text += "\t<Effect>\n\t\t<Name>e" + std::to_string(e) +
-                "</Name>\n\t\t<Resource>r</Resource>\n\t\t<Modifiers>\n\t\t\t<LinkToHFov><ValueStart>50</ValueStart>"
-                "<ValueEnd>60</ValueEnd><Curve>ease</Curve></LinkToHFov>\n\t\t</Modifiers>\n\t</Effect>\n";
-    }
-    text += "</Effects>\n<Layers>\n";
-    const int perLayer = 200;
-    for (int l = 0; l < intervals / perLayer; ++l) {
-        text += "\t<Layer>\n\t\t<Order>" + std::to_string(l) + "</Order>\n\t\t<Intervals>\n";
-        for (int i = 0; i < perLayer; ++i) {
-            text += "\t\t\t<Interval><Start>" + std::to_string(i) + "</Start><End>" + std::to_string(i + 1) +
-                    "</End><Effect>e" + std::to_string(i % 100) + "</Effect></Interval>\n";
-        }
-        text += "\t\t</Intervals>\n\t</Layer>\n";
-    }
-    return text + "</Layers>\n</ZRK>\n";
-}
 
 // A step of a drag: the interval's new times, at the middle of the script.
 void BM_MoveInterval(benchmark::State& state) {
@@ -82,30 +57,23 @@ void BM_ReadTimeline(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTimeline)->Unit(benchmark::kMillisecond);
 
-// The large show in a folder of its own, loaded with nothing drawn.
+// The large show loaded with nothing drawn.
 class LargeShow {
 public:
-    explicit LargeShow(const std::string& script) {
-        char name[] = "/tmp/vestara-edit-bench-XXXXXX";
-        folder_ = ::mkdtemp(name) ? name : "";
-        std::filesystem::create_directories(folder_ + "/script");
-        std::ofstream(folder_ + "/options.xml") << "<Options><Screen><Width>320</Width><Height>240</Height></Screen>"
-                                                   "</Options>";
-        std::ofstream(folder_ + "/script/demo.zrk") << script;
+    explicit LargeShow(const std::string& script) : folder_(script) {
         quenda::setReportListener([](const quenda::Report&) { return true; });
         std::string error;
-        ok_ = show.open(folder_, ShowOverrides(), Show::Output::None, error) && show.load();
+        ok_ = show.open(folder_.path(), ShowOverrides(), Show::Output::None, error) && show.load();
     }
     ~LargeShow() {
         show.player().getVestaraTree()->unloadShow();
         quenda::setReportListener(nullptr);
-        std::filesystem::remove_all(folder_);
     }
     bool ok() const { return ok_; }
     Show show;
 
 private:
-    std::string folder_;
+    LargeShowFolder folder_;
     bool ok_ = false;
 };
 
