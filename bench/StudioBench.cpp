@@ -1,7 +1,7 @@
 // What the studio's own work costs: a frame of the studio playing the
 // bundled show (its picture, the interface, the timeline) against a frame of
-// the player drawing the same show, both in a window of SDL's offscreen
-// driver. The difference is the studio's share; it should stay under 2 ms of
+// the player drawing the same show, both in a 1280x720 window of SDL's
+// offscreen driver. The difference is the studio's share; it should stay under 2 ms of
 // processor time a frame. Each is measured on the frame loop's thread and on
 // the whole process (the GL driver's threads included, which on a software
 // driver draw the pictures). Opening the show in the studio is set against
@@ -14,6 +14,8 @@
 #include "LargeShow.h"
 #include "Studio.h"
 #include "core/Vestara.h"
+#include "quenda/CXVgs.h"
+#include "quenda/Quenda.h"
 #include "quenda/Report.h"
 #include "show/Show.h"
 
@@ -31,6 +33,8 @@ void BM_PlayerFrame(benchmark::State& state) {
     quiet();
     Show show;
     std::string error;
+    // In a window of the studio's size, the frame scaled in, as the studio's.
+    show.player().getQuenda()->Vgs()->SetWindowSize(1280, 720);
     if (!show.open(kShow, ShowOverrides(), Show::Output::Window, error) || !show.load()) {
         state.SkipWithError("the bundled show does not open");
         return;

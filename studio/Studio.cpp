@@ -62,6 +62,9 @@ Studio::~Studio() {
 }
 
 bool Studio::open(std::string& error) {
+    // Opened at the studio's size, so that the interface can be drawn
+    // straight into it.
+    show_.player().getQuenda()->Vgs()->SetWindowSize(options_.width, options_.height);
     if (!show_.open(options_.show, ShowOverrides(), Show::Output::Window, error)) return false;
     if (show_.source().packed()) {
         error = show_.source().displayName() +
@@ -511,11 +514,16 @@ bool Studio::frame() {
     askings();
     ImGui::Render();
 
-    // The interface is drawn at the window's size into a target of its own,
-    // then copied to the window: a window whose surface cannot follow its
-    // size (an offscreen driver's) still gets the whole picture read back.
-    ensureTarget(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, uiFramebuffer_);
+    // The interface is drawn straight into the window where the window
+    // shows what is drawn into it; elsewhere into a target of its own at the
+    // window's size, then copied in.
+    const bool direct = quenda->Vgs()->WindowTakesDirectDrawing();
+    if (direct) {
+        releaseTarget();
+    } else {
+        ensureTarget(w, h);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : uiFramebuffer_);
     glViewport(0, 0, w, h);
     glClearColor(0.08f, 0.08f, 0.09f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -533,9 +541,11 @@ bool Studio::frame() {
         }
         shot_ = nullptr;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, uiFramebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!direct) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, uiFramebuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     quenda->Vgs()->SwapWindow();
     return !done_;

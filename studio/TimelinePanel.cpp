@@ -299,13 +299,18 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
     // Where the show ends: past it the rows are shaded.
     const float showEnd = std::min(xOf(state.length), origin.x + size.x);
 
+    // The rows the window shows; those scrolled out of it are not drawn.
+    const float shownTop = draw->GetClipRectMin().y, shownBottom = draw->GetClipRectMax().y;
     draw->PushClipRect(origin, ImVec2(origin.x + size.x, origin.y + height), true);
     // Rows, bars and names.
     int hitLayer = -1, hitInterval = -1;
     Drag hitDrag = Drag::None;
     const float mouseT = timeAt(io.MousePos.x);
+    ImFont* font = ImGui::GetFont();
+    const float fontSize = ImGui::GetFontSize();
     for (int l = 0; l < layers; ++l) {
         const float y = origin.y + rowsTop + kRowHeight * static_cast<float>(l);
+        if (y + kRowHeight < shownTop || y > shownBottom) continue;
         draw->AddRectFilled(ImVec2(origin.x, y), ImVec2(showEnd, y + kRowHeight),
                             l % 2 ? IM_COL32(34, 34, 38, 255) : IM_COL32(30, 30, 33, 255));
         char label[24];
@@ -320,10 +325,15 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
             const float x0 = std::max(xOf(it.start), left), x1 = xOf(it.end);
             if (x1 < left) continue;
             const bool selected = l == state.layer && i == state.interval;
-            draw->AddRectFilled(ImVec2(x0, y + 1), ImVec2(x1, y + kRowHeight - 1), selected ? kBarSelected : kBar, 3);
-            draw->PushClipRect(ImVec2(x0, y), ImVec2(x1, y + kRowHeight), true);
-            draw->AddText(ImVec2(x0 + 4, y + 2), IM_COL32(255, 255, 255, 255), it.effect.c_str());
-            draw->PopClipRect();
+            // Rounded and named where there is room: a name is cut at the
+            // bar's end as it is laid out, so bars cost no draw call each.
+            draw->AddRectFilled(ImVec2(x0, y + 1), ImVec2(x1, y + kRowHeight - 1), selected ? kBarSelected : kBar,
+                                x1 - x0 > 8 ? 3.0f : 0.0f);
+            if (x1 - x0 > 12) {
+                const ImVec4 clip(x0, y, x1 - 2, y + kRowHeight);
+                draw->AddText(font, fontSize, ImVec2(x0 + 4, y + 2), IM_COL32(255, 255, 255, 255), it.effect.c_str(),
+                              nullptr, 0.0f, &clip);
+            }
             if (!inRow) continue;
             if (std::fabs(io.MousePos.x - xOf(it.start)) <= kEdgeGrab) {
                 hitInterval = i, hitDrag = Drag::Start;

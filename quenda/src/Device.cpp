@@ -98,8 +98,9 @@ bool Device::open(int width, int height, const char* title, const void* foreignW
             case SW_SHOWMAXIMIZED: flags |= SDL_WINDOW_MAXIMIZED; break;
             default: break;
         }
-        window_ = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                   height, flags);
+        if (openWidth_ > 0 && openHeight_ > 0) flags |= SDL_WINDOW_RESIZABLE;
+        window_ = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   openWidth_ > 0 ? openWidth_ : width, openHeight_ > 0 ? openHeight_ : height, flags);
         ownsWindow_ = true;
     }
     if (!window_) {
@@ -241,7 +242,12 @@ void Device::swapWindow() {
 }
 
 void Device::setWindowSize(int width, int height) {
-    if (!window_ || !ownsWindow_) return;
+    if (!window_) {
+        openWidth_ = width;
+        openHeight_ = height;
+        return;
+    }
+    if (!ownsWindow_) return;
     SDL_SetWindowResizable(window_, SDL_TRUE);
     SDL_SetWindowSize(window_, width, height);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
