@@ -90,6 +90,7 @@ void ResourcesPanel::draw(StudioState& state, XEditModel& model, LiveShow& live)
         ImGui::PopID();
     }
     ImGui::EndChild();
+    fields_.beginFrame();
     if (!selected_.empty() && script.item("Resources", selected_) >= 0)
         fields_.draw("Resources", selected_, state, model, live);
 }
