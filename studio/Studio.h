@@ -93,6 +93,10 @@ public:
     // Where on the window a time and a layer's row are drawn.
     float timelineX(float time) const;
     float timelineRowY(int layer) const;
+    // Where the timeline's scrollbar was drawn: its thumb's middle, and its track.
+    void timelineScrollbar(float& thumbX, float& y, float& trackLeft, float& trackWidth) const {
+        timeline_.scrollbar(thumbX, y, trackLeft, trackWidth);
+    }
     bool curveKey(int key, float& x, float& y) const { return curves_.keyAt(key, x, y); }
     // How many of check's problems the inspector showed at their fields.
     int inspectorProblems() const { return inspector_.fields().problemsShown(); }

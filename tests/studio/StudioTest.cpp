@@ -16,6 +16,7 @@
 #include "Registries.h"
 #include "Snapping.h"
 #include "Studio.h"
+#include "TimelinePanel.h"
 #include "core/Vestara.h"
 #include "core/XOptions.h"
 #include "music/XMusicValues.h"
@@ -308,6 +309,52 @@ TEST_F(StudioTest, ALayerMovesDownARowFromTheMenuKeepingTheDrawingOrderOfTheRows
     keys({quenda::kKeyLeftCtrl}, quenda::kKeyZ);
     EXPECT_EQ(studio->model().intervals(layer)[0].effect, "spinningTorus");
     EXPECT_FALSE(studio->model().modified());
+}
+
+TEST_F(StudioTest, ARowDraggedByItsNameMovesItsLayerAndTheRowsBetweenAsOneStep) {
+    const std::string original = studio->model().text();
+    const int from = layerOf("flight");
+    ASSERT_GT(from, 2);
+    std::vector<std::string> firsts;  // the first effect of each row, in order
+    for (int l = 0; l < studio->model().layerCount(); ++l) {
+        const std::vector<XIntervalText> intervals = studio->model().intervals(l);
+        firsts.push_back(intervals.empty() ? std::string() : intervals[0].effect);
+    }
+    const float x = studio->timelineX(0) - TimelinePanel::kLabelWidth + 20;
+    drag(x, studio->timelineRowY(from) + 8, x, studio->timelineRowY(1) + 8);
+    frames(1);
+    EXPECT_EQ(layerOf("flight"), 1);
+    for (int l = 2; l <= from; ++l) {
+        const std::vector<XIntervalText> intervals = studio->model().intervals(l);
+        ASSERT_FALSE(intervals.empty());
+        EXPECT_EQ(intervals[0].effect, firsts[static_cast<size_t>(l - 1)]) << "row " << l;
+    }
+    EXPECT_TRUE(studio->show().editedInPlace()) << studio->show().whyLoadedWhole();
+    ASSERT_TRUE(studio->undo());
+    EXPECT_EQ(studio->model().text(), original) << "one step of undo";
+}
+
+TEST_F(StudioTest, TheScrollbarShowsTheViewOfTheShowAndMovesIt) {
+    float thumb = 0, y = 0, left = 0, width = 0;
+    studio->timelineScrollbar(thumb, y, left, width);
+    EXPECT_NEAR(thumb, left + width / 2, 1.0f) << "the whole show in view: the thumb fills the track";
+    // Zoomed in four times at the start.
+    studio->state().zoomed = true;
+    studio->state().pixelsPerSecond *= 4;
+    frames(2);
+    studio->timelineScrollbar(thumb, y, left, width);
+    EXPECT_NEAR(thumb, left + width / 8, 1.0f);
+    drag(thumb, y, thumb + width / 4, y);
+    // The view's left edge went a quarter of the way the thumb can go... of
+    // its three quarters of a track: a third of what can be scrolled.
+    const float view = width / studio->state().pixelsPerSecond;
+    EXPECT_NEAR(studio->state().scroll, (studio->state().length - view) / 3, 0.05f);
+    // A press beside the thumb moves a view's width.
+    const float before = studio->state().scroll;
+    studio->timelineScrollbar(thumb, y, left, width);
+    click(left + width - 2, y);
+    frames(1);
+    EXPECT_NEAR(studio->state().scroll, std::min(before + view, studio->state().length - view), 0.01f);
 }
 
 TEST_F(StudioTest, ACurvesKindIsChosenFromTheListAndUndoneAsOneStep) {
