@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "LiveShow.h"
@@ -142,6 +143,28 @@ void CurvesPanel::draw(StudioState& state, XEditModel& model, LiveShow& live) {
         const ImVec2 p = toScreen(x, curve->GetValue(x));
         draw->AddLine(last, p, IM_COL32(230, 200, 90, 255), 2.0f);
         last = p;
+    }
+    // The value at the playhead, where it stands in the selected interval
+    // of an effect that follows the curve: its progress, and what the curve
+    // makes of it.
+    atPlayhead_ = false;
+    if (curve && state.layer >= 0 && state.interval >= 0 && keyedCurveOf(model, state.effect) == state.curve) {
+        const std::vector<XIntervalText> intervals = model.intervals(state.layer);
+        if (state.interval < static_cast<int>(intervals.size())) {
+            const XIntervalText& it = intervals[static_cast<size_t>(state.interval)];
+            if (it.end > it.start && state.playhead >= it.start && state.playhead <= it.end) {
+                const float t = (state.playhead - it.start) / (it.end - it.start);
+                const float value = curve->GetValue(t);
+                atPlayhead_ = true;
+                playheadT_ = t;
+                playheadValue_ = value;
+                draw->AddLine(toScreen(t, y0), toScreen(t, y1), IM_COL32(240, 60, 60, 200));
+                draw->AddCircleFilled(toScreen(t, value), 3.0f, IM_COL32(240, 60, 60, 255));
+                char text[64];
+                std::snprintf(text, sizeof text, "%.2f s: %.3f -> %.3f", state.playhead, t, value);
+                draw->AddText(ImVec2(origin.x + kMargin, origin.y + 2), IM_COL32(240, 120, 110, 255), text);
+            }
+        }
     }
     ImGuiIO& io = ImGui::GetIO();
     int hit = -1;

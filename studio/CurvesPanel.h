@@ -2,7 +2,8 @@
 // it follows one through keys, or one chosen from the list): a key is dragged, added with a double
 // click and removed with a right click; the way from key to key is one of
 // the library's keyed kinds, chosen from a list. The picture follows while a
-// key moves.
+// key moves. Where the playhead stands in the selected interval, a mark
+// shows its progress and the curve's value there.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,12 @@ public:
     // Where the last frame drew the list of kinds (`choice` -1) or, while
     // it is open, its `choice`-th kind; false when it drew none.
     bool kindAt(int choice, float& x, float& y) const;
+    // The progress and the curve's value the last frame marked at the
+    // playhead; false when it marked none.
+    bool atPlayhead(float& t, float& value) const {
+        t = playheadT_, value = playheadValue_;
+        return atPlayhead_;
+    }
 
     ~CurvesPanel();
 
@@ -43,4 +50,7 @@ private:
     uint64_t shapeRevision_ = ~uint64_t{0};
     ScreenSpots spots_;             // the list of kinds and, while it is open, its entries
     std::vector<float> keyScreen_;  // x, y of each key drawn
+    bool atPlayhead_ = false;
+    float playheadT_ = 0.0f;
+    float playheadValue_ = 0.0f;
 };

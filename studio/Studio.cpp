@@ -56,6 +56,7 @@ Studio::~Studio() {
     if (clock_) clock_->stop();
     if (imgui_) {
         releaseTarget();
+        if (frameFramebuffer_) glDeleteFramebuffers(1, &frameFramebuffer_);
         ImGui_ImplOpenGL3_Shutdown();
         ImGui::DestroyContext();
     }
@@ -510,14 +511,39 @@ bool Studio::frame() {
     ImGui::NewFrame();
     shortcuts();
     drawShow();
+    // While the show plays and nothing else changes, the interface is drawn
+    // again only now and then, and the picture and the playhead are put over
+    // it every frame: drawing the whole interface costs more than the show.
+    const bool overlay = state_.playing && !shot_ && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+    state_.playheadApart = overlay;
     panels();
     askings();
-    ImGui::Render();
+    const uint64_t revision = model_.script().revision() * 31 + showOptions_.script().revision();
+    const bool redrawInterface = !overlay || !interfaceKept_ || input_.quietFrames() <= 1 ||
+                                 now - interfaceDrawnAt_ >= kInterfaceEveryMs || revision != interfaceRevision_ ||
+                                 w != uiWidth_ || h != uiHeight_;
+    if (redrawInterface) {
+        ImGui::Render();
+    } else {
+        ImGui::EndFrame();
+    }
+    if (overlay) {
+        presentOver(w, h, redrawInterface);
+        interfaceRevision_ = revision;
+        if (redrawInterface) interfaceDrawnAt_ = now;
+    } else {
+        interfaceKept_ = false;
+        present(w, h);
+    }
+    quenda->Vgs()->SwapWindow();
+    return !done_;
+}
 
+void Studio::present(int w, int h) {
     // The interface is drawn straight into the window where the window
     // shows what is drawn into it; elsewhere into a target of its own at the
     // window's size, then copied in.
-    const bool direct = quenda->Vgs()->WindowTakesDirectDrawing();
+    const bool direct = show_.player().getQuenda()->Vgs()->WindowTakesDirectDrawing();
     if (direct) {
         releaseTarget();
     } else {
@@ -547,8 +573,47 @@ bool Studio::frame() {
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    quenda->Vgs()->SwapWindow();
-    return !done_;
+}
+
+void Studio::presentOver(int w, int h, bool redrawInterface) {
+    ensureTarget(w, h);
+    if (redrawInterface || !interfaceKept_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, uiFramebuffer_);
+        glViewport(0, 0, w, h);
+        glClearColor(0.08f, 0.08f, 0.09f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        interfaceKept_ = true;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, uiFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The picture of this frame into the viewport (rows of both count from
+    // the bottom, so it stands as the interface shows it).
+    const uint32_t texture = show_.player().getQuenda()->Vgs()->FrameTexture();
+    const XOptions& options = *show_.player().getXOptions();
+    if (texture && viewW_ > 0 && viewH_ > 0) {
+        if (!frameFramebuffer_) glGenFramebuffers(1, &frameFramebuffer_);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFramebuffer_);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        const auto x0 = static_cast<GLint>(viewX_), x1 = static_cast<GLint>(viewX_ + viewW_);
+        const auto y0 = static_cast<GLint>(static_cast<float>(h) - viewY_ - viewH_);
+        const auto y1 = static_cast<GLint>(static_cast<float>(h) - viewY_);
+        glBlitFramebuffer(0, 0, options.width, options.height, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
+    // The playhead, two pixels wide over the timeline.
+    float left = 0, right = 0, top = 0, bottom = 0;
+    timeline_.playheadRange(left, right, top, bottom);
+    const float x = timeline_.playheadX(state_);
+    if (x >= left && x < right && bottom > top) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(x) - 1, static_cast<GLint>(static_cast<float>(h) - bottom), 2,
+                  static_cast<GLsizei>(bottom - top));
+        glClearColor(240 / 255.0f, 60 / 255.0f, 60 / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Studio::ensureTarget(int width, int height) {
@@ -568,6 +633,7 @@ void Studio::releaseTarget() {
     if (uiFramebuffer_) glDeleteFramebuffers(1, &uiFramebuffer_);
     if (uiColor_) glDeleteRenderbuffers(1, &uiColor_);
     uiFramebuffer_ = uiColor_ = 0;
+    interfaceKept_ = false;
 }
 
 void Studio::run() {

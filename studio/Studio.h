@@ -101,6 +101,9 @@ public:
     // How many of check's problems the inspector showed at their fields.
     int inspectorProblems() const { return inspector_.fields().problemsShown(); }
     bool curveKindChoice(int choice, float& x, float& y) const { return curves_.kindAt(choice, x, y); }
+    // The curve panel's mark at the playhead: the progress in the selected
+    // interval and the curve's value there.
+    bool curveAtPlayhead(float& t, float& value) const { return curves_.atPlayhead(t, value); }
     // Runs a frame and reads the whole window back, RGBA, top row first.
     void screenshot(std::vector<uint8_t>& rgba, int& width, int& height);
     // The questions the studio asks in its window, and where the last frame
@@ -133,6 +136,11 @@ private:
     void afterEdit();
     // The show's end and the music's, after a load.
     void measure();
+    // The interface drawn into the window (see frame).
+    void present(int width, int height);
+    // The interface kept from an earlier frame (drawn again first when
+    // `redrawInterface`), with this frame's picture and playhead over it.
+    void presentOver(int width, int height, bool redrawInterface);
     void ensureTarget(int width, int height);
     void releaseTarget();
 
@@ -168,6 +176,12 @@ private:
     std::vector<uint8_t>* shot_ = nullptr;
     unsigned int uiFramebuffer_ = 0;  // the interface's own target, at the window's size
     unsigned int uiColor_ = 0;
+    unsigned int frameFramebuffer_ = 0;  // reads the show's picture for the viewport
+    bool interfaceKept_ = false;         // the target holds the interface as last drawn
+    uint32_t interfaceDrawnAt_ = 0;
+    uint64_t interfaceRevision_ = 0;     // of the documents it shows
+    // How often a playing show's interface (its time, the curve's value) is drawn again.
+    static constexpr uint32_t kInterfaceEveryMs = 100;
     int uiWidth_ = 0;
     int uiHeight_ = 0;           // where the next frame's window goes
     long long scriptStamp_ = 0;  // the script's modification time as last seen

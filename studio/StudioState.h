@@ -11,6 +11,9 @@ struct StudioState {
     bool playing = false;
     bool seeked = true;   // the playhead jumped: the picture is caught up anew
     bool redraw = true;   // something shown changed: the frame is drawn again
+    // While the show plays, the interface is drawn again only now and then:
+    // the picture and the playhead are put over it every frame.
+    bool playheadApart = false;
     float end = 0.0f;     // the show's end
     float length = 0.0f;  // what the timeline spans: the show, or its music when that goes on longer
     bool loop = false;

@@ -394,7 +394,11 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
                             IM_COL32(90, 200, 120, 200));
     }
     const float px = xOf(state.playhead);
-    if (px >= left) draw->AddLine(ImVec2(px, origin.y), ImVec2(px, origin.y + height), kPlayhead, 2.0f);
+    shownLeft_ = left, shownRight_ = origin.x + size.x;
+    shownTop_ = std::max(origin.y, shownTop), shownBottom_ = std::min(origin.y + height, shownBottom) - kScrollbarHeight;
+    if (px >= left && !state.playheadApart) {
+        draw->AddLine(ImVec2(px, origin.y), ImVec2(px, origin.y + height), kPlayhead, 2.0f);
+    }
     if (drag_ == Drag::Layer && layerTo_ >= 0 && layerTo_ != dragLayer_) {
         // Where the row would go: over the row it takes the place of.
         const float y = origin.y + rowsTop + kRowHeight * static_cast<float>(layerTo_ + (layerTo_ > dragLayer_ ? 1 : 0));

@@ -49,6 +49,12 @@ public:
         thumbX = thumbX_, y = barY_ + kScrollbarHeight / 2, trackLeft = trackLeft_, trackWidth = trackWidth_;
     }
     static constexpr float kScrollbarHeight = 12.0f;
+    // Where the playhead's line goes over the timeline as the last frame
+    // laid it out: its x for `time`, and the part of the window it may cross.
+    float playheadX(const StudioState& state) const { return xOf(state, state.playhead); }
+    void playheadRange(float& left, float& right, float& top, float& bottom) const {
+        left = shownLeft_, right = shownRight_, top = shownTop_, bottom = shownBottom_;
+    }
     static constexpr const char* kLayerUp = "Move the layer up (drawn earlier)";
     static constexpr const char* kLayerDown = "Move the layer down (drawn later)";
 
@@ -89,6 +95,7 @@ private:
     float grabbedX_ = 0.0f;
     int layerTo_ = -1;  // where a dragged row would go
     float thumbX_ = 0.0f, thumbW_ = 0.0f, barY_ = 0.0f, trackLeft_ = 0.0f, trackWidth_ = 0.0f;
+    float shownLeft_ = 0.0f, shownRight_ = 0.0f, shownTop_ = 0.0f, shownBottom_ = 0.0f;
     Snapping snapping_;
     ScreenSpots menuSpots_;
     int menuLayer_ = -1;  // what the right click was on

@@ -282,6 +282,28 @@ TEST_F(StudioTest, AKeyDraggedOnTheCurveChangesThePictureAndUndoBringsItBack) {
     EXPECT_FALSE(studio->model().modified());
 }
 
+TEST_F(StudioTest, TheCurveShowsItsValueAtThePlayheadInTheSelectedInterval) {
+    // The camera's flight, 0 to 40 s, follows `ease` (keys 0,0 and 1,1).
+    const int layer = layerOf("flight");
+    ASSERT_GE(layer, 0);
+    const XIntervalText flight = studio->model().intervals(layer)[0];
+    studio->state().layer = layer;
+    studio->state().interval = 0;
+    studio->state().effect = "flight";
+    studio->state().playhead = flight.start + (flight.end - flight.start) / 4;
+    studio->state().seeked = true;
+    frames(2);
+    ASSERT_EQ(studio->state().curve, "ease");
+    float t = 0, value = 0;
+    ASSERT_TRUE(studio->curveAtPlayhead(t, value));
+    EXPECT_FLOAT_EQ(t, 0.25f);
+    // Eased with a cosine from 0 to 1.
+    EXPECT_NEAR(value, (1 - std::cos(0.25 * M_PI)) / 2, 1e-5);
+    studio->state().playhead = flight.end + 1;
+    frames(1);
+    EXPECT_FALSE(studio->curveAtPlayhead(t, value)) << "past the interval: no mark";
+}
+
 TEST_F(StudioTest, ALayerMovesDownARowFromTheMenuKeepingTheDrawingOrderOfTheRows) {
     const int layer = layerOf("spinningTorus");
     ASSERT_GE(layer, 0);
