@@ -108,7 +108,7 @@ bool XIncrementalLoad::loaded(const XScriptText& script) {
     now_.resources = items(script, "Resources");
     now_.curves = items(script, "Curves");
     now_.effects = items(script, "Effects", "Effect");
-    if (!bindResources(script)) return false;
+    if (!bindResources()) return false;
     if (static_cast<size_t>(tree_.getXCurveManager()->getNumOfCurves()) != now_.curves.size()) return false;
     for (size_t k = 0; k < now_.curves.size(); ++k) {
         if (tree_.getXCurveManager()->getCurve(static_cast<unsigned int>(k))->getName() != now_.curves[k].name) {
@@ -125,7 +125,7 @@ bool XIncrementalLoad::loaded(const XScriptText& script) {
     return true;
 }
 
-bool XIncrementalLoad::bindResources(const XScriptText& script) {
+bool XIncrementalLoad::bindResources() {
     // The loader reads the loading image first, wherever it stands, then
     // the others in their order.
     resourceSlots_.assign(now_.resources.size(), -1);
@@ -147,7 +147,6 @@ bool XIncrementalLoad::bindResources(const XScriptText& script) {
             return false;
         }
     }
-    (void)script;
     return true;
 }
 

@@ -67,7 +67,7 @@ private:
     static uint64_t hashOf(const XScriptText& script, int element);
     // Which loaded resource each written one is; false when the registry does
     // not hold them as the loader would have read them.
-    bool bindResources(const XScriptText& script);
+    bool bindResources();
     bool bindLayers(const XScriptText& script);
 
     bool applyConstants(const XScriptText& script, Snapshot& next, std::string& why);

@@ -29,8 +29,14 @@ const bool kBoundable = true;
 const uint64_t kMB = 1ull << 20;
 const uint64_t kGB = 1ull << 30;
 
-const std::map<std::string, std::string> kNoDisplay = {
-    {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}};
+// The software GL driver starts a drawing thread for every processor it sees,
+// each with address space of its own: on a machine of many processors that
+// alone outgrows the bound. The bound is for what the player reads.
+const std::map<std::string, std::string> kNoDisplay = {{"DISPLAY", ""},
+                                                       {"WAYLAND_DISPLAY", ""},
+                                                       {"SDL_VIDEODRIVER", "offscreen"},
+                                                       {"SDL_AUDIODRIVER", "dummy"},
+                                                       {"LP_NUM_THREADS", "2"}};
 
 const char* const kOptions =
     "<Options><Screen><FullScreen>FALSE</FullScreen><Width>160</Width><Height>120</Height></Screen></Options>";
