@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "LargeShow.h"
 #include "Studio.h"
@@ -93,14 +94,20 @@ void BM_StudioFrameOnLargeShow(benchmark::State& state) { StudioFrameOnLargeShow
 BENCHMARK(BM_StudioEditOnLargeShow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StudioFrameOnLargeShow)->Unit(benchmark::kMillisecond);
 
+// Opening and loading, the closing left out: the studio's music goes on
+// making its waveform on a thread of its own after it opened, which closing
+// waits for.
 void BM_PlayerOpen(benchmark::State& state) {
     quiet();
     for (auto _ : state) {
-        Show show;
+        auto show = std::make_unique<Show>();
         std::string error;
-        if (!show.open(kShow, ShowOverrides(), Show::Output::Window, error) || !show.load()) {
+        if (!show->open(kShow, ShowOverrides(), Show::Output::Window, error) || !show->load()) {
             state.SkipWithError("the bundled show does not open");
         }
+        state.PauseTiming();
+        show.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_PlayerOpen)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -108,9 +115,12 @@ BENCHMARK(BM_PlayerOpen)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark
 void BM_StudioOpen(benchmark::State& state) {
     quiet();
     for (auto _ : state) {
-        Studio studio(StudioOptions{kShow, 1280, 720, true});
+        auto studio = std::make_unique<Studio>(StudioOptions{kShow, 1280, 720, true});
         std::string error;
-        if (!studio.open(error)) state.SkipWithError(error.c_str());
+        if (!studio->open(error)) state.SkipWithError(error.c_str());
+        state.PauseTiming();
+        studio.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_StudioOpen)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -165,21 +165,33 @@ void Studio::afterEdit() {
     state_.redraw = true;
 }
 
-void Studio::measure() {
+void Studio::measure(bool wait) {
     state_.end = show_.end();
     // Every load makes the music's channel anew: its waveform is decoded
-    // again only when the music is another file.
+    // again only when the music is another file. It is decoded apart from
+    // what plays, on a thread of its own: the studio opens without waiting
+    // for it, and each frame looks for it until it is there.
     const XSoundTrackResource* track = show_.loaded() ? show_.music() : nullptr;
     const XCHANNEL channel = track && track->getPlayer() ? track->getPlayer()->getChannel() : 0;
+    waveformPending_ = false;
     if (!channel) {
         waveform_.reset();
         waveformOf_.clear();
     } else if (!waveform_ || waveformOf_ != track->getFileName()) {
-        const MusicWaveform* found = show_.player().getQuenda()->Audio()->ChannelGetWaveform(channel);
-        waveform_ = found ? std::make_unique<MusicWaveform>(*found) : nullptr;
-        waveformOf_ = track->getFileName();
+        const MusicWaveform* found = show_.player().getQuenda()->Audio()->ChannelGetWaveform(channel, wait);
+        if (found) {
+            waveform_ = std::make_unique<MusicWaveform>(*found);
+            waveformOf_ = track->getFileName();
+        } else {
+            waveformPending_ = true;
+            if (waveformOf_ != track->getFileName()) waveform_.reset();
+        }
     }
     state_.length = std::max(state_.end, waveform_ ? static_cast<float>(waveform_->seconds()) : 0.0f);
+}
+
+void Studio::waitForWaveform() {
+    if (waveformPending_) measure(true);
 }
 
 bool Studio::save() {
@@ -504,6 +516,7 @@ bool Studio::frame() {
     lastTick_ = now;
     input_.beginFrame();
     watchScript();
+    if (waveformPending_) measure();
     check_.poll(model_.text(), model_.script().revision(), now);
     state_.problems = check_.available() ? &check_.problems() : nullptr;
 

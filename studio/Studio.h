@@ -63,6 +63,9 @@ public:
     // Brings the picture in step with edits made through model() from
     // outside the panels, as the panels' own edits are.
     void applyEdit() { loadModel(); }
+    // Waits for the music's waveform, which the studio makes on a thread of
+    // its own while it opens and draws.
+    void waitForWaveform();
     bool canUndo() const { return model_.canUndo() || showOptions_.canUndo(); }
     bool canRedo() const { return model_.canRedo() || showOptions_.canRedo(); }
     // The problems shown: check's of the script as edited, once one came
@@ -134,8 +137,9 @@ private:
     // after every change made in place.
     void afterLoad(bool loaded);
     void afterEdit();
-    // The show's end and the music's, after a load.
-    void measure();
+    // The show's end and the music's, after a load; `wait`: for the
+    // music's waveform too.
+    void measure(bool wait = false);
     // The interface drawn into the window (see frame).
     void present(int width, int height);
     // The interface kept from an earlier frame (drawn again first when
@@ -164,6 +168,7 @@ private:
     // loads an edit makes as long as the music's file stays the same.
     std::unique_ptr<MusicWaveform> waveform_;
     std::string waveformOf_;
+    bool waveformPending_ = false;  // the waveform of the music that plays is being made
     std::string scriptPath_;
     std::string optionsPath_;
     bool imgui_ = false;

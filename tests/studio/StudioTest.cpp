@@ -58,6 +58,7 @@ protected:
         studio = std::make_unique<Studio>(StudioOptions{dir.path(), 1280, 720, true});
         std::string error;
         ASSERT_TRUE(studio->open(error)) << error;
+        studio->waitForWaveform();
         frames(3);
     }
     void TearDown() override {

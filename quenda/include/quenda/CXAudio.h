@@ -119,8 +119,10 @@ public:
     // what plays; null for no channel. It lives as long as the channel.
     MusicSpectrum* ChannelGetSpectrum(XCHANNEL channel);
     // The channel's waveform, decoded whole apart from what plays the first
-    // time it is asked for, then kept; null for no channel.
-    const MusicWaveform* ChannelGetWaveform(XCHANNEL channel);
+    // time it is asked for, then kept; null for no channel. Without `wait`,
+    // the first call starts decoding it on a thread of its own and null
+    // comes back until it is done.
+    const MusicWaveform* ChannelGetWaveform(XCHANNEL channel, bool wait = true);
 
     // Why the last call that failed did so, as a code and as text.
     XAudioError ErrorGetCode() const { return error_; }

@@ -273,9 +273,10 @@ MusicSpectrum* CXAudio::ChannelGetSpectrum(XCHANNEL channel) {
     return it == analyses_.end() ? nullptr : &it->second->spectrum();
 }
 
-const MusicWaveform* CXAudio::ChannelGetWaveform(XCHANNEL channel) {
+const MusicWaveform* CXAudio::ChannelGetWaveform(XCHANNEL channel, bool wait) {
     auto it = analyses_.find(channel);
-    return it == analyses_.end() ? nullptr : &it->second->waveform();
+    if (it == analyses_.end()) return nullptr;
+    return wait ? &it->second->waveform() : it->second->waveformSoon();
 }
 
 void CXAudio::Lock() {

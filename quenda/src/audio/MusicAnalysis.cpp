@@ -1,5 +1,7 @@
 #include "MusicAnalysis.h"
 
+#include <system_error>
+
 #include "ModuleDecoder.h"
 #include "ModuleGrid.h"
 #include "StreamBeats.h"
@@ -74,9 +76,33 @@ MusicSpectrum& MusicAnalysis::spectrum() {
     return *spectrum_;
 }
 
+MusicAnalysis::~MusicAnalysis() {
+    if (maker_.joinable()) maker_.join();
+}
+
 const MusicWaveform& MusicAnalysis::waveform() {
+    if (maker_.joinable()) maker_.join();
     if (!waveform_) waveform_ = std::make_unique<MusicWaveform>(*decoder());
+    made_ = true;
     return *waveform_;
+}
+
+const MusicWaveform* MusicAnalysis::waveformSoon() {
+    if (made_) {
+        if (maker_.joinable()) maker_.join();
+        return waveform_.get();
+    }
+    if (maker_.joinable()) return nullptr;
+    // The decoder reads the music's bytes, which stay as they are while this lives.
+    try {
+        maker_ = std::thread([this] {
+            waveform_ = std::make_unique<MusicWaveform>(*decoder());
+            made_ = true;
+        });
+    } catch (const std::system_error&) {
+        return &waveform();
+    }
+    return nullptr;
 }
 
 }  // namespace quenda

@@ -3,9 +3,11 @@
 // and a decoder of its own.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "quenda/MusicGrid.h"
@@ -29,6 +31,14 @@ public:
     const std::string& error() const { return error_; }
     MusicSpectrum& spectrum();
     const MusicWaveform& waveform();
+    // The waveform without waiting for it: the first call starts making it
+    // on a thread of its own (or makes it at once where no thread can be
+    // started); null until it is made.
+    const MusicWaveform* waveformSoon();
+
+    ~MusicAnalysis();
+    MusicAnalysis(const MusicAnalysis&) = delete;
+    MusicAnalysis& operator=(const MusicAnalysis&) = delete;
 
 private:
     MusicAnalysis(bool module, const void* data, uint64_t size, uint32_t flags);
@@ -44,6 +54,8 @@ private:
     std::string error_;
     std::unique_ptr<MusicSpectrum> spectrum_;
     std::unique_ptr<MusicWaveform> waveform_;
+    std::thread maker_;  // making waveform_ while made_ is false
+    std::atomic<bool> made_{false};
 };
 
 }  // namespace quenda
