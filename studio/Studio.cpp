@@ -532,9 +532,13 @@ bool Studio::frame() {
     panels();
     askings();
     const uint64_t revision = model_.script().revision() * 31 + showOptions_.script().revision();
-    const bool redrawInterface = !overlay || !interfaceKept_ || input_.quietFrames() <= 1 ||
-                                 now - interfaceDrawnAt_ >= kInterfaceEveryMs || revision != interfaceRevision_ ||
-                                 w != uiWidth_ || h != uiHeight_;
+    // Where frames are slow (drawn by the processor), no more often than
+    // every few frames either.
+    ++framesSinceInterface_;
+    const bool redrawInterface =
+        !overlay || !interfaceKept_ || input_.quietFrames() <= 1 || revision != interfaceRevision_ || w != uiWidth_ ||
+        h != uiHeight_ ||
+        (now - interfaceDrawnAt_ >= kInterfaceEveryMs && framesSinceInterface_ >= kInterfaceEveryFrames);
     if (redrawInterface) {
         ImGui::Render();
     } else {
@@ -543,7 +547,7 @@ bool Studio::frame() {
     if (overlay) {
         presentOver(w, h, redrawInterface);
         interfaceRevision_ = revision;
-        if (redrawInterface) interfaceDrawnAt_ = now;
+        if (redrawInterface) interfaceDrawnAt_ = now, framesSinceInterface_ = 0;
     } else {
         interfaceKept_ = false;
         present(w, h);

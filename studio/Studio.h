@@ -187,6 +187,8 @@ private:
     uint64_t interfaceRevision_ = 0;     // of the documents it shows
     // How often a playing show's interface (its time, the curve's value) is drawn again.
     static constexpr uint32_t kInterfaceEveryMs = 100;
+    static constexpr int kInterfaceEveryFrames = 6;
+    int framesSinceInterface_ = 0;
     int uiWidth_ = 0;
     int uiHeight_ = 0;           // where the next frame's window goes
     long long scriptStamp_ = 0;  // the script's modification time as last seen
