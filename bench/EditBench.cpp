@@ -4,6 +4,7 @@
 // read into the loaded show item by item, set against loading it as a whole.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
 
 #include "AllocationCounter.h"
@@ -77,58 +78,45 @@ private:
     bool ok_ = false;
 };
 
-// A step of a drag read into the loaded show: the model's edit and the
-// interval made anew in its layer.
-void BM_MoveIntervalLive(benchmark::State& state) {
+// One edit a step, each read into the loaded show; `edit` changes the
+// model for step `k`.
+void editLive(benchmark::State& state, const std::function<void(XEditModel&, int, std::string&)>& edit) {
     const std::string script = largeScript(20000);
     LargeShow large(script);
     XEditModel model;
     std::string error;
     if (!large.ok() || !model.open(script, error)) state.SkipWithError("the large show does not load");
     large.show.loadEdit(model.script());
-    float t = 0;
+    int k = 0;
     for (auto _ : state) {
-        t = t > 50 ? 0 : t + 0.25f;
-        model.setIntervalTimes(50, 100, 100 + t, 101 + t, error);
+        edit(model, k++, error);
         large.show.loadEdit(model.script());
         if (!large.show.editedInPlace()) state.SkipWithError(large.show.whyLoadedWhole().c_str());
     }
+}
+
+// A step of a drag: the model's edit and the interval made anew in its layer.
+void BM_MoveIntervalLive(benchmark::State& state) {
+    editLive(state, [](XEditModel& model, int k, std::string& error) {
+        const float t = static_cast<float>(k % 200) * 0.25f;
+        model.setIntervalTimes(50, 100, 100 + t, 101 + t, error);
+    });
 }
 BENCHMARK(BM_MoveIntervalLive)->Unit(benchmark::kMillisecond);
 
 // A modifier's number changed in the inspector: one effect read again.
 void BM_ModifierFieldLive(benchmark::State& state) {
-    const std::string script = largeScript(20000);
-    LargeShow large(script);
-    XEditModel model;
-    std::string error;
-    if (!large.ok() || !model.open(script, error)) state.SkipWithError("the large show does not load");
-    large.show.loadEdit(model.script());
-    int value = 60;
-    for (auto _ : state) {
-        value = value > 90 ? 60 : value + 1;
-        model.setField("Effects", "e50", "Modifiers/LinkToHFov/ValueEnd", std::to_string(value), error);
-        large.show.loadEdit(model.script());
-        if (!large.show.editedInPlace()) state.SkipWithError(large.show.whyLoadedWhole().c_str());
-    }
+    editLive(state, [](XEditModel& model, int k, std::string& error) {
+        model.setField("Effects", "e50", "Modifiers/LinkToHFov/ValueEnd", std::to_string(60 + k % 30), error);
+    });
 }
 BENCHMARK(BM_ModifierFieldLive)->Unit(benchmark::kMillisecond);
 
 // A key of the curve every effect follows, moved.
 void BM_KeyLive(benchmark::State& state) {
-    const std::string script = largeScript(20000);
-    LargeShow large(script);
-    XEditModel model;
-    std::string error;
-    if (!large.ok() || !model.open(script, error)) state.SkipWithError("the large show does not load");
-    large.show.loadEdit(model.script());
-    float y = 0;
-    for (auto _ : state) {
-        y = y > 1 ? 0 : y + 0.01f;
-        model.setKey("ease", 50, {0.5f, y}, error);
-        large.show.loadEdit(model.script());
-        if (!large.show.editedInPlace()) state.SkipWithError(large.show.whyLoadedWhole().c_str());
-    }
+    editLive(state, [](XEditModel& model, int k, std::string& error) {
+        model.setKey("ease", 50, {0.5f, static_cast<float>(k % 100) * 0.01f}, error);
+    });
 }
 BENCHMARK(BM_KeyLive)->Unit(benchmark::kMillisecond);
 
