@@ -130,7 +130,9 @@ TEST_F(PlayTest, AnEscapeShorterThanAFrameEndsTheShowAfterTheNextFrame) {
     // Real key events, not scripted states: otherwise the show runs to its end.
     quenda::seams::scriptKeys(nullptr);
     play(1000, false, [](int frame) {
-        if (frame == 5) ASSERT_TRUE(quenda::seams::pressKey(VK_ESCAPE));
+        if (frame == 5) {
+            ASSERT_TRUE(quenda::seams::pressKey(VK_ESCAPE));
+        }
     });
     EXPECT_EQ(drawn.size(), 6u);
 }
