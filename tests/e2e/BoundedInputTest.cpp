@@ -28,6 +28,10 @@ const bool kBoundable = true;
 
 const uint64_t kMB = 1ull << 20;
 const uint64_t kGB = 1ull << 30;
+// What AddressSanitizer itself holds at the peak: the shadow of every
+// library loaded (the GL driver's among them) and a quarantine of freed
+// blocks. A read of the gigabytes a file declares still shows above it.
+const uint64_t kSanitizerMemory = kBoundable ? 0 : 300 * kMB;
 
 // The software GL driver starts a drawing thread for every processor it sees,
 // each with address space of its own: on a machine of many processors that
@@ -229,7 +233,8 @@ TEST(BoundedInput, IsJudgedByItsSizeAndEndsInALineUnderTheMemoryBound) {
             EXPECT_NE((r.err + r.out).find(says), std::string::npos) << what << ": no \"" << says << "\" in\n"
                                                                      << r.err << r.out;
             if (run.bound) {
-                EXPECT_LT(r.peakBytes, run.bound) << what << ": " << r.peakBytes / kMB << " MB at the peak";
+                EXPECT_LT(r.peakBytes, run.bound + kSanitizerMemory)
+                    << what << ": " << r.peakBytes / kMB << " MB at the peak";
             }
         }
     }
