@@ -26,6 +26,8 @@ public:
 
     // The backend of this build, not open yet.
     static std::unique_ptr<GlWindow> create();
+    // Some GL context of the process is current on this thread.
+    static bool contextCurrent();
     virtual ~GlWindow() = default;
 
     // Opens the window and makes its context current; false with `error` set.

@@ -24,6 +24,8 @@ bool drawsOnScreen() {
 
 std::unique_ptr<GlWindow> GlWindow::create() { return std::make_unique<GlWindowSdl>(); }
 
+bool GlWindow::contextCurrent() { return SDL_GL_GetCurrentContext() != nullptr; }
+
 GlWindowSdl::~GlWindowSdl() { release(); }
 
 bool GlWindowSdl::open(const Settings& settings, std::string& error) {
