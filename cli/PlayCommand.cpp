@@ -200,6 +200,12 @@ bool ShowPlayer::frame() {
 
 void ShowPlayer::end() { clock_.stop(); }
 
+void ShowPlayer::holdAt(float t) {
+    if (!clock_.paused()) clock_.pause();
+    clock_.jumpTo(t);
+    catchUp(clock_.now(), false);
+}
+
 int runPlay(const PlayOptions& options) {
     Show show;
     std::string error;

@@ -39,8 +39,8 @@ public:
     void begin();
     bool frame();
     void end();
-    // The show time the clock gives now.
-    float now() { return clock_.now(); }
+    // Pauses the show at `t`, drawn as a run from the start has it there.
+    void holdAt(float t);
 
     // Called after every frame with its show time (for tests).
     std::function<void(float time)> onFrame;

@@ -29,6 +29,10 @@ public:
     // cannot be read back). Reading one holds the show where it was.
     float shownTime() const { return shown_; }
     const uint8_t* frameAt(float seconds, int& width, int& height);
+    // Holds the show at `seconds`, as Space would after a seek.
+    void holdAt(float seconds) {
+        if (player_) player_->holdAt(seconds);
+    }
 
 private:
     Show show_;

@@ -23,6 +23,10 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* vestara_web_frame_at(float seconds, int* siz
     return player ? player->frameAt(seconds, size[0], size[1]) : nullptr;
 }
 
+EMSCRIPTEN_KEEPALIVE void vestara_web_hold(float seconds) {
+    if (player) player->holdAt(seconds);
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
