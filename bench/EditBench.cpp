@@ -1,34 +1,20 @@
 // An edit in the studio on a large show: the editing model's operations on a
-// script of 20,000 intervals (one layer of each 20 effects' worth), which
-// must each take less than a frame (16 ms) without loading anything again.
+// script of 20,000 intervals (100 layers of 200), which must each take less
+// than a frame (16 ms) without loading anything again; and the same edits
+// read into the loaded show item by item, set against loading it as a whole.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "AllocationCounter.h"
+#include "LargeShow.h"
+#include "core/Vestara.h"
 #include "edit/XEditModel.h"
+#include "quenda/Report.h"
+#include "script/VestaraTree.h"
+#include "show/Show.h"
 
 namespace {
-
-std::string largeScript(int intervals) {
-    std::string text = "<ZRK>\n<Curves>\n\t<XCosinus>\n\t\t<Name>ease</Name>\n\t\t<Points>\n";
-    for (int k = 0; k <= 100; ++k) text += "\t\t\t<Point>" + std::to_string(k / 100.0) + ",0</Point>\n";
-    text += "\t\t</Points>\n\t</XCosinus>\n</Curves>\n<Effects>\n";
-    for (int e = 0; e < 100; ++e) {
-        text += "\t<Effect>\n\t\t<Name>e" + std::to_string(e) + "</Name>\n\t\t<Resource>r</Resource>\n\t</Effect>\n";
-    }
-    text += "</Effects>\n<Layers>\n";
-    const int perLayer = 200;
-    for (int l = 0; l < intervals / perLayer; ++l) {
-        text += "\t<Layer>\n\t\t<Order>" + std::to_string(l) + "</Order>\n\t\t<Intervals>\n";
-        for (int i = 0; i < perLayer; ++i) {
-            text += "\t\t\t<Interval><Start>" + std::to_string(i) + "</Start><End>" + std::to_string(i + 1) +
-                    "</End><Effect>e" + std::to_string(i % 100) + "</Effect></Interval>\n";
-        }
-        text += "\t\t</Intervals>\n\t</Layer>\n";
-    }
-    return text + "</Layers>\n</ZRK>\n";
-}
 
 // A step of a drag: the interval's new times, at the middle of the script.
 void BM_MoveInterval(benchmark::State& state) {
@@ -70,5 +56,89 @@ void BM_ReadTimeline(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadTimeline)->Unit(benchmark::kMillisecond);
+
+// The large show loaded with nothing drawn.
+class LargeShow {
+public:
+    explicit LargeShow(const std::string& script) : folder_(script) {
+        quenda::setReportListener([](const quenda::Report&) { return true; });
+        std::string error;
+        ok_ = show.open(folder_.path(), ShowOverrides(), Show::Output::None, error) && show.load();
+    }
+    ~LargeShow() {
+        show.player().getVestaraTree()->unloadShow();
+        quenda::setReportListener(nullptr);
+    }
+    bool ok() const { return ok_; }
+    Show show;
+
+private:
+    LargeShowFolder folder_;
+    bool ok_ = false;
+};
+
+// A step of a drag read into the loaded show: the model's edit and the
+// interval made anew in its layer.
+void BM_MoveIntervalLive(benchmark::State& state) {
+    const std::string script = largeScript(20000);
+    LargeShow large(script);
+    XEditModel model;
+    std::string error;
+    if (!large.ok() || !model.open(script, error)) state.SkipWithError("the large show does not load");
+    large.show.loadEdit(model.script());
+    float t = 0;
+    for (auto _ : state) {
+        t = t > 50 ? 0 : t + 0.25f;
+        model.setIntervalTimes(50, 100, 100 + t, 101 + t, error);
+        large.show.loadEdit(model.script());
+        if (!large.show.editedInPlace()) state.SkipWithError(large.show.whyLoadedWhole().c_str());
+    }
+}
+BENCHMARK(BM_MoveIntervalLive)->Unit(benchmark::kMillisecond);
+
+// A modifier's number changed in the inspector: one effect read again.
+void BM_ModifierFieldLive(benchmark::State& state) {
+    const std::string script = largeScript(20000);
+    LargeShow large(script);
+    XEditModel model;
+    std::string error;
+    if (!large.ok() || !model.open(script, error)) state.SkipWithError("the large show does not load");
+    large.show.loadEdit(model.script());
+    int value = 60;
+    for (auto _ : state) {
+        value = value > 90 ? 60 : value + 1;
+        model.setField("Effects", "e50", "Modifiers/LinkToHFov/ValueEnd", std::to_string(value), error);
+        large.show.loadEdit(model.script());
+        if (!large.show.editedInPlace()) state.SkipWithError(large.show.whyLoadedWhole().c_str());
+    }
+}
+BENCHMARK(BM_ModifierFieldLive)->Unit(benchmark::kMillisecond);
+
+// A key of the curve every effect follows, moved.
+void BM_KeyLive(benchmark::State& state) {
+    const std::string script = largeScript(20000);
+    LargeShow large(script);
+    XEditModel model;
+    std::string error;
+    if (!large.ok() || !model.open(script, error)) state.SkipWithError("the large show does not load");
+    large.show.loadEdit(model.script());
+    float y = 0;
+    for (auto _ : state) {
+        y = y > 1 ? 0 : y + 0.01f;
+        model.setKey("ease", 50, {0.5f, y}, error);
+        large.show.loadEdit(model.script());
+        if (!large.show.editedInPlace()) state.SkipWithError(large.show.whyLoadedWhole().c_str());
+    }
+}
+BENCHMARK(BM_KeyLive)->Unit(benchmark::kMillisecond);
+
+// What an edit cost before: the edited script loaded as a whole.
+void BM_LoadWhole(benchmark::State& state) {
+    const std::string script = largeScript(20000);
+    LargeShow large(script);
+    if (!large.ok()) state.SkipWithError("the large show does not load");
+    for (auto _ : state) large.show.loadText(script);
+}
+BENCHMARK(BM_LoadWhole)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,17 +1,21 @@
 // What the studio's own work costs: a frame of the studio playing the
 // bundled show (its picture, the interface, the timeline) against a frame of
-// the player drawing the same show, both in a window of SDL's offscreen
-// driver. The difference is the studio's share; it should stay under 2 ms of
+// the player drawing the same show, both in a 1280x720 window of SDL's
+// offscreen driver. The difference is the studio's share; it should stay under 2 ms of
 // processor time a frame. Each is measured on the frame loop's thread and on
 // the whole process (the GL driver's threads included, which on a software
 // driver draw the pictures). Opening the show in the studio is set against
-// the player's opening and loading it.
+// the player's opening and loading it. On a show of 20,000 intervals, a
+// frame of the studio with an edit in it is set against one without.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
+#include "LargeShow.h"
 #include "Studio.h"
 #include "core/Vestara.h"
+#include "quenda/CXVgs.h"
+#include "quenda/Quenda.h"
 #include "quenda/Report.h"
 #include "show/Show.h"
 
@@ -29,6 +33,8 @@ void BM_PlayerFrame(benchmark::State& state) {
     quiet();
     Show show;
     std::string error;
+    // In a window of the studio's size, the frame scaled in, as the studio's.
+    show.player().getQuenda()->Vgs()->SetWindowSize(1280, 720);
     if (!show.open(kShow, ShowOverrides(), Show::Output::Window, error) || !show.load()) {
         state.SkipWithError("the bundled show does not open");
         return;
@@ -58,6 +64,34 @@ void BM_StudioFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StudioFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StudioFrame)->Unit(benchmark::kMillisecond);
+
+// A drag on the large show's timeline, a step a frame: the edit, the show
+// brought in step with it, the timeline read again and drawn.
+void StudioFrameOnLargeShow(benchmark::State& state, bool edit) {
+    quiet();
+    LargeShowFolder folder(largeScript(20000));
+    Studio studio(StudioOptions{folder.path(), 1280, 720, true});
+    std::string error;
+    if (!studio.open(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    studio.frame();
+    float t = 0;
+    for (auto _ : state) {
+        if (edit) {
+            t = t > 50 ? 0 : t + 0.25f;
+            studio.model().setIntervalTimes(50, 100, 100 + t, 101 + t, error);
+            studio.applyEdit();
+        }
+        studio.state().redraw = true;
+        studio.frame();
+    }
+}
+void BM_StudioEditOnLargeShow(benchmark::State& state) { StudioFrameOnLargeShow(state, true); }
+void BM_StudioFrameOnLargeShow(benchmark::State& state) { StudioFrameOnLargeShow(state, false); }
+BENCHMARK(BM_StudioEditOnLargeShow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StudioFrameOnLargeShow)->Unit(benchmark::kMillisecond);
 
 void BM_PlayerOpen(benchmark::State& state) {
     quiet();

@@ -1,8 +1,15 @@
 #include "EditCommand.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 
-int runEdit(const StudioOptions& options) {
+int runEdit(StudioOptions options) {
+    // The script is checked as it is edited by this program's own check.
+    char self[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) options.checker.assign(self, static_cast<size_t>(length));
     Studio studio(options);
     std::string error;
     if (!studio.open(error)) {

@@ -7,4 +7,4 @@
 #include "Studio.h"
 
 // Exit status: 0 closed, 1 the show could not be opened.
-int runEdit(const StudioOptions& options);
+int runEdit(StudioOptions options);

@@ -2,7 +2,7 @@
 //
 //   vestara play    [SHOW] [--watch] [--start S] [--size WxH] [--fullscreen|--window] [--no-music]
 //                   [--sync [HOST:PORT]]
-//   vestara check   SHOW [--grid]
+//   vestara check   SHOW [--grid] [--script FILE]
 //   vestara capture SHOW OUT [--size WxH] [--fps N] [--from S] [--to S] [--quality Q] [--no-music] [--force]
 //                   [--segment K/N]
 //   vestara frames  SHOW PREFIX SECONDS...
@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
     CLI::App* checkCommand = app.add_subcommand("check", "Check a show and print its problems with their lines");
     checkCommand->add_option("SHOW", checkShow, "Show folder or packed show (zip)")->required();
     checkCommand->add_flag("--grid", checkGrid, "Print the music's time grid too: a line a row, with beats and bars");
+    std::string checkScript;
+    checkCommand->add_option("--script", checkScript,
+                             "Check this text of the show's script in place of its own (- for standard input): an "
+                             "editor's unsaved text, its problems told at the script's lines");
 
     std::string importFile, importShow;
     CLI::App* importCommand = app.add_subcommand(
@@ -184,5 +188,5 @@ int main(int argc, char** argv) {
     if (*framesCommand) return runFrames(framesShow, framesPrefix, framesTimes);
     if (*webCommand) return runExportWeb(web);
     if (*importCommand) return runImportSync(importFile, importShow);
-    return runCheck(checkShow, checkGrid);
+    return runCheck(checkShow, checkGrid, checkScript);
 }

@@ -35,6 +35,7 @@ void ConstantsPanel::draw(StudioState& state, XEditModel& model, LiveShow& live)
         ImGui::EndTable();
     }
     ImGui::EndChild();
+    fields_.beginFrame();
     if (!selected_.empty() && script.item("Constants", selected_) >= 0)
         fields_.draw("Constants", selected_, state, model, live);
 }

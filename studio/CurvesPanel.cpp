@@ -78,7 +78,7 @@ void CurvesPanel::kindChoice(StudioState& state, XEditModel& model, LiveShow& li
         if (!chosen || choice == kind) continue;
         std::string error;
         if (model.setCurveKind(state.curve, choice, error)) {
-            live.loadModel();
+            live.apply();
             state.redraw = state.seeked = true;
         } else {
             state.message = error;
@@ -173,7 +173,7 @@ void CurvesPanel::draw(StudioState& state, XEditModel& model, LiveShow& live) {
                                      : 1e9f;
                 x = std::clamp(x, lo, hi);
                 if (model.setKey(state.curve, dragging_, {x, y}, error)) {
-                    live.keysChanged(state.curve);
+                    live.apply();
                     state.redraw = true;
                 } else {
                     state.message = error;
@@ -188,7 +188,7 @@ void CurvesPanel::draw(StudioState& state, XEditModel& model, LiveShow& live) {
         float x, y;
         fromScreen(io.MousePos, x, y);
         if (model.addKey(state.curve, {x, y}, error)) {
-            live.keysChanged(state.curve);
+            live.apply();
             state.redraw = true;
         } else {
             state.message = error;
@@ -196,7 +196,7 @@ void CurvesPanel::draw(StudioState& state, XEditModel& model, LiveShow& live) {
     }
     if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Right) && hit >= 0) {
         if (model.deleteKey(state.curve, hit, error)) {
-            live.keysChanged(state.curve);
+            live.apply();
             state.redraw = true;
         } else {
             state.message = error;

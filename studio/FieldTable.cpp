@@ -19,9 +19,9 @@ constexpr size_t kMostFiles = 5000;
 
 const ImU32 kProblem = IM_COL32(240, 110, 90, 255);
 
-// The way down from `item` to `element` as setField takes it:
-// "Modifiers/LinkToRotation#1/PosEnd".
-std::string pathTo(const XScriptText& script, int item, int element) {
+}  // namespace
+
+std::string FieldTable::pathTo(const XScriptText& script, int item, int element) {
     std::string path;
     for (int at = element; at != item && at >= 0; at = script.span(at).parent) {
         const XmlSpan& span = script.span(at);
@@ -35,8 +35,6 @@ std::string pathTo(const XScriptText& script, int item, int element) {
     }
     return path;
 }
-
-}  // namespace
 
 FieldTable::Kind FieldTable::kindOf(const std::string& field) {
     // The fields the loader reads as a resource's name.
@@ -118,11 +116,16 @@ bool FieldTable::choose(const XScriptText& script, const char* section, const st
 }
 
 void FieldTable::draw(const std::string& section, const std::string& item, StudioState& state, XEditModel& model,
-                      LiveShow& live) {
+                      LiveShow& live, const Part& part) {
     const XScriptText& script = model.script();
-    problemsShown_ = 0;
     const int owner = script.item(section, item);
     if (owner < 0) return;
+    const std::string within = part.within.empty() ? std::string() : part.within + "/";
+    // Each part's widgets are its own, however many tables a panel draws.
+    ImGui::PushID(within.c_str());
+    struct PopId {
+        ~PopId() { ImGui::PopID(); }
+    } popId;
     const Show& show = live.show();
     const std::string scriptFile = show.source().displayPath(ShowSource::kScript);
     const ImGuiTableFlags flags =
@@ -136,11 +139,14 @@ void FieldTable::draw(const std::string& section, const std::string& item, Studi
         const int element = static_cast<int>(i);
         if (!script.textOnly(element) || (spans[i].name == "Name" && spans[i].parent == owner)) continue;
         const std::string path = pathTo(script, owner, element);
+        if (path.compare(0, within.size(), within) != 0) continue;
+        if (!part.without.empty() && path.compare(0, part.without.size() + 1, part.without + "/") == 0) continue;
+        if (!part.without.empty() && path == part.without) continue;
         const std::string value = script.value(element);
         ImGui::TableNextRow();
         ImGui::TableSetColumnIndex(0);
         ImGui::AlignTextToFramePadding();
-        ImGui::TextUnformatted(path.c_str());
+        ImGui::TextUnformatted(path.c_str() + within.size());
         ImGui::TableSetColumnIndex(1);
         ImGui::PushID(element);
         std::string chosen;
@@ -176,7 +182,7 @@ void FieldTable::draw(const std::string& section, const std::string& item, Studi
                 break;
         }
         const int line = lineOf(script, element);
-        for (const XProblem& problem : show.problems().all()) {
+        for (const XProblem& problem : (state.problems ? *state.problems : show.problems()).all()) {
             if (problem.line != line || problem.file != scriptFile) continue;
             ImGui::PushStyleColor(ImGuiCol_Text, kProblem);
             ImGui::TextWrapped("%s", problem.text.c_str());
@@ -187,7 +193,7 @@ void FieldTable::draw(const std::string& section, const std::string& item, Studi
         if (changed) {
             std::string error;
             if (model.setField(section, item, path, chosen, error)) {
-                live.loadModel();
+                live.apply();
                 state.redraw = state.seeked = true;
             } else {
                 state.message = error;
@@ -196,26 +202,30 @@ void FieldTable::draw(const std::string& section, const std::string& item, Studi
         }
     }
     ImGui::EndTable();
-    addition(section, item, state, model, live);
+    addition(section, item, within, state, model, live);
 }
 
-void FieldTable::addition(const std::string& section, const std::string& item, StudioState& state,
-                          XEditModel& model, LiveShow& live) {
+void FieldTable::addition(const std::string& section, const std::string& item, const std::string& within,
+                          StudioState& state, XEditModel& model, LiveShow& live) {
     // A field the item has not written yet (a new resource's FileName), by
     // its name; check says so when the name is none its reader knows.
+    NewField& added = newFields_[within];
+    ImGui::PushID(within.c_str());
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.4f);
-    ImGui::InputTextWithHint("##newField", "new field", newField_, sizeof newField_);
+    ImGui::InputTextWithHint("##newField", "new field", added.name, sizeof added.name);
     ImGui::SameLine();
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.6f);
-    ImGui::InputTextWithHint("##newValue", "value", newValue_, sizeof newValue_);
+    ImGui::InputTextWithHint("##newValue", "value", added.value, sizeof added.value);
     ImGui::SameLine();
-    if (!ImGui::Button("Add field")) return;
+    const bool pressed = ImGui::Button("Add field");
+    ImGui::PopID();
+    if (!pressed) return;
     std::string error;
-    if (!newField_[0]) {
+    if (!added.name[0]) {
         state.message = "a field needs a name";
-    } else if (model.setField(section, item, newField_, newValue_, error)) {
-        newField_[0] = newValue_[0] = 0;
-        live.loadModel();
+    } else if (model.setField(section, item, within + added.name, added.value, error)) {
+        added.name[0] = added.value[0] = 0;
+        live.apply();
         state.redraw = state.seeked = true;
     } else {
         state.message = error;

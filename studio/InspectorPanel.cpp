@@ -30,7 +30,7 @@ void InspectorPanel::draw(StudioState& state, XEditModel& model, LiveShow& live)
             }
             if (dragged) {
                 if (model.setIntervalTimes(state.layer, state.interval, times[0], times[1], error)) {
-                    live.intervalMoved(state.layer, state.interval);
+                    live.apply();
                     state.redraw = true;
                 } else {
                     state.message = error;
@@ -45,8 +45,24 @@ void InspectorPanel::draw(StudioState& state, XEditModel& model, LiveShow& live)
         model.endStep();
         timesStep_ = false;
     }
+    fields_.beginFrame();
     if (state.effect.empty()) return;
-    if (model.script().item("Effects", state.effect) < 0) return;
+    const XScriptText& script = model.script();
+    const int effect = script.item("Effects", state.effect);
+    if (effect < 0) return;
     ImGui::Text("Effect %s", state.effect.c_str());
-    fields_.draw("Effects", state.effect, state, model, live);
+    fields_.draw("Effects", state.effect, state, model, live, {std::string(), "Modifiers"});
+    // Each modifier under a heading of its own, its fields alone.
+    std::vector<std::string> modifiers;
+    for (int list : script.children(effect, "Modifiers")) {
+        for (int modifier : script.children(list)) modifiers.push_back(FieldTable::pathTo(script, effect, modifier));
+    }
+    for (const std::string& path : modifiers) {
+        const std::string kind = path.substr(path.rfind('/') + 1);
+        ImGui::PushID(path.c_str());
+        if (ImGui::CollapsingHeader(kind.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
+            fields_.draw("Effects", state.effect, state, model, live, {path, std::string()});
+        }
+        ImGui::PopID();
+    }
 }

@@ -14,7 +14,7 @@ void ResourcesPanel::applied(bool made, const std::string& done, const std::stri
                              LiveShow& live) {
     state.message = made ? done : error;
     if (!made) return;
-    live.loadModel();
+    live.apply();
     state.redraw = state.seeked = true;
 }
 
@@ -90,6 +90,7 @@ void ResourcesPanel::draw(StudioState& state, XEditModel& model, LiveShow& live)
         ImGui::PopID();
     }
     ImGui::EndChild();
+    fields_.beginFrame();
     if (!selected_.empty() && script.item("Resources", selected_) >= 0)
         fields_.draw("Resources", selected_, state, model, live);
 }

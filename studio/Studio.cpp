@@ -62,6 +62,9 @@ Studio::~Studio() {
 }
 
 bool Studio::open(std::string& error) {
+    // Opened at the studio's size, so that the interface can be drawn
+    // straight into it.
+    show_.player().getQuenda()->Vgs()->SetWindowSize(options_.width, options_.height);
     if (!show_.open(options_.show, ShowOverrides(), Show::Output::Window, error)) return false;
     if (show_.source().packed()) {
         error = show_.source().displayName() +
@@ -77,10 +80,11 @@ bool Studio::open(std::string& error) {
     }
     scriptStamp_ = stampOf(scriptPath_);
     if (!openOptions(error)) return false;
+    check_.use(options_.checker, show_.source().displayName());
     history_.watch(model_);
     history_.watch(showOptions_);
     show_.load();
-    live_.bind();
+    if (show_.loaded()) live_.apply();  // notes what loaded, item by item, for the edits to come
     measure();
 
     CXVgs* vgs = show_.player().getQuenda()->Vgs();
@@ -102,7 +106,7 @@ bool Studio::open(std::string& error) {
     clock_ = std::make_unique<XShowClock>(options_.noMusic ? nullptr : show_.music(), state_.end);
     clock_->start();
     clock_->pause();
-    live_.onLoad([this] { clock_->detach(); }, [this](bool loaded) { afterLoad(loaded); });
+    live_.onLoad([this] { clock_->detach(); }, [this](bool loaded) { afterLoad(loaded); }, [this] { afterEdit(); });
     lastTick_ = GetTickCount();
     return true;
 }
@@ -144,7 +148,7 @@ void Studio::setPlaying(bool on) {
     }
 }
 
-void Studio::loadModel() { live_.loadModel(); }
+void Studio::loadModel() { live_.apply(); }
 
 void Studio::afterLoad(bool loaded) {
     if (!loaded) state_.message = "the script as edited does not load: " + show_.headline();
@@ -152,6 +156,12 @@ void Studio::afterLoad(bool loaded) {
     // The load made the music anew.
     clock_->attach(options_.noMusic ? nullptr : show_.music(), state_.end);
     state_.seeked = state_.redraw = true;
+}
+
+void Studio::afterEdit() {
+    measure();
+    clock_->endAt(state_.end);
+    state_.redraw = true;
 }
 
 void Studio::measure() {
@@ -311,9 +321,14 @@ void Studio::panels() {
     ImGui::SetNextWindowPos(ImVec2(leftW, std::floor(sideH * 0.4f) + std::floor(sideH * 0.35f)));
     ImGui::SetNextWindowSize(ImVec2(rightW, sideH - std::floor(sideH * 0.4f) - std::floor(sideH * 0.35f)));
     ImGui::Begin("Problems", nullptr, fixed | ImGuiWindowFlags_HorizontalScrollbar);
-    if (show_.problems().empty()) ImGui::TextDisabled("vestara check finds nothing wrong");
+    const XProblemList& shown = problems();
+    if (check_.running() || (check_.available() && !problemsCurrent())) {
+        ImGui::TextDisabled("checking...");
+    } else if (shown.empty()) {
+        ImGui::TextDisabled("vestara check finds nothing wrong");
+    }
     int index = 0;
-    for (const XProblem& problem : show_.problems().all()) {
+    for (const XProblem& problem : shown.all()) {
         ImGui::PushID(index++);
         if (ImGui::Selectable(problem.describe().c_str()) && problem.line > 0) select(problem.line);
         ImGui::PopID();
@@ -488,6 +503,8 @@ bool Studio::frame() {
     lastTick_ = now;
     input_.beginFrame();
     watchScript();
+    check_.poll(model_.text(), model_.script().revision(), now);
+    state_.problems = check_.available() ? &check_.problems() : nullptr;
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
@@ -497,11 +514,16 @@ bool Studio::frame() {
     askings();
     ImGui::Render();
 
-    // The interface is drawn at the window's size into a target of its own,
-    // then copied to the window: a window whose surface cannot follow its
-    // size (an offscreen driver's) still gets the whole picture read back.
-    ensureTarget(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, uiFramebuffer_);
+    // The interface is drawn straight into the window where the window
+    // shows what is drawn into it; elsewhere into a target of its own at the
+    // window's size, then copied in.
+    const bool direct = quenda->Vgs()->WindowTakesDirectDrawing();
+    if (direct) {
+        releaseTarget();
+    } else {
+        ensureTarget(w, h);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : uiFramebuffer_);
     glViewport(0, 0, w, h);
     glClearColor(0.08f, 0.08f, 0.09f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -519,9 +541,11 @@ bool Studio::frame() {
         }
         shot_ = nullptr;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, uiFramebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!direct) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, uiFramebuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     quenda->Vgs()->SwapWindow();
     return !done_;
@@ -552,10 +576,13 @@ void Studio::run() {
     // next event instead of drawing the same picture again, looking at the
     // script on disk as often as ever.
     constexpr int kSettleFrames = 8;
+    // While the problems are being checked, it looks at the check often.
+    constexpr int kCheckingMs = 40;
     while (frame()) {
         if (!state_.playing && !state_.seeked && !state_.redraw && input_.quietFrames() > kSettleFrames &&
             input_.pending() == 0) {
-            show_.player().getQuenda()->Vgs()->WaitForInput(static_cast<int>(kWatchMs));
+            const bool checking = check_.running() || !problemsCurrent();
+            show_.player().getQuenda()->Vgs()->WaitForInput(checking ? kCheckingMs : static_cast<int>(kWatchMs));
         }
     }
 }

@@ -17,6 +17,7 @@
 #include "OptionsPanel.h"
 #include "ResourcesPanel.h"
 #include "ScreenSpots.h"
+#include "ScriptCheck.h"
 #include "StudioInput.h"
 #include "StudioState.h"
 #include "TimelinePanel.h"
@@ -31,6 +32,9 @@ struct StudioOptions {
     int width = 1280;  // the window
     int height = 720;
     bool noMusic = false;
+    // The vestara command, which checks the script as it is edited; empty:
+    // the problems shown are those the last load found.
+    std::string checker;
 };
 
 class Studio {
@@ -56,8 +60,16 @@ public:
     void setPlaying(bool on);
     bool undo();
     bool redo();
+    // Brings the picture in step with edits made through model() from
+    // outside the panels, as the panels' own edits are.
+    void applyEdit() { loadModel(); }
     bool canUndo() const { return model_.canUndo() || showOptions_.canUndo(); }
     bool canRedo() const { return model_.canRedo() || showOptions_.canRedo(); }
+    // The problems shown: check's of the script as edited, once one came
+    // back; until then the load's.
+    const XProblemList& problems() const { return check_.available() ? check_.problems() : show_.problems(); }
+    // True while the problems shown are of the script as it stands.
+    bool problemsCurrent() const { return check_.current(model_.script().revision()); }
     // Selects what the script's line `line` belongs to (an interval, an
     // effect or a curve), as a click on a problem does.
     void select(int line);
@@ -81,6 +93,10 @@ public:
     // Where on the window a time and a layer's row are drawn.
     float timelineX(float time) const;
     float timelineRowY(int layer) const;
+    // Where the timeline's scrollbar was drawn: its thumb's middle, and its track.
+    void timelineScrollbar(float& thumbX, float& y, float& trackLeft, float& trackWidth) const {
+        timeline_.scrollbar(thumbX, y, trackLeft, trackWidth);
+    }
     bool curveKey(int key, float& x, float& y) const { return curves_.keyAt(key, x, y); }
     // How many of check's problems the inspector showed at their fields.
     int inspectorProblems() const { return inspector_.fields().problemsShown(); }
@@ -111,8 +127,10 @@ private:
     // The options' text as edited, into the open show.
     void applyOptions();
     bool openOptions(std::string& error);
-    // After every load of the edited text, from any panel.
+    // After every load of the edited text as a whole, from any panel, and
+    // after every change made in place.
     void afterLoad(bool loaded);
+    void afterEdit();
     // The show's end and the music's, after a load.
     void measure();
     void ensureTarget(int width, int height);
@@ -132,6 +150,7 @@ private:
     ResourcesPanel resources_;
     OptionsPanel optionsPanel_;
     ConstantsPanel constants_;
+    ScriptCheck check_;
     std::unique_ptr<XShowClock> clock_;
     // The music's waveform as the audio module found it, kept across the
     // loads an edit makes as long as the music's file stays the same.

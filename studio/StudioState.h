@@ -4,6 +4,8 @@
 
 #include <string>
 
+class XProblemList;
+
 struct StudioState {
     float playhead = 0.0f;
     bool playing = false;
@@ -25,4 +27,7 @@ struct StudioState {
     std::string effect;  // the effect whose fields the inspector shows
 
     std::string message;  // the last refusal or result, shown in the status line
+    // What check finds in the script as it stands (or as it stood at the
+    // last check); null until the first check, when the load's are shown.
+    const XProblemList* problems = nullptr;
 };

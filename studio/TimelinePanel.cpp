@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <string_view>
 
 #include "LiveShow.h"
 #include "StudioState.h"
@@ -176,11 +178,53 @@ void TimelinePanel::dragTo(StudioState& state, XEditModel& model, LiveShow& live
     }
     std::string error;
     if (model.setIntervalTimes(dragLayer_, dragInterval_, start, end, error)) {
-        live.intervalMoved(dragLayer_, dragInterval_);
+        live.apply();
         state.redraw = true;
     } else {
         state.message = error;
     }
+}
+
+void TimelinePanel::drawScrollbar(StudioState& state, float x0, float width, float bottom) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    trackLeft_ = x0 + kLabelWidth;
+    trackWidth_ = std::max(width - kLabelWidth, 1.0f);
+    barY_ = bottom - kScrollbarHeight;
+    const float length = std::max(state.length, 1e-6f);
+    const float view = trackWidth_ / std::max(state.pixelsPerSecond, 1e-6f);
+    // The thumb is as wide as the view is of the show, and travels the
+    // track as the view's left edge goes from 0 to the last place it can.
+    thumbW_ = std::max(kScrollbarHeight, trackWidth_ * std::min(1.0f, view / length));
+    const float travel = std::max(length - view, 0.0f);
+    const float thumbLeft = trackLeft_ + (travel > 0 ? state.scroll / travel : 0.0f) * (trackWidth_ - thumbW_);
+    thumbX_ = thumbLeft + thumbW_ / 2;
+    draw->AddRectFilled(ImVec2(x0, barY_), ImVec2(x0 + width, bottom), IM_COL32(24, 24, 27, 255));
+    draw->AddRectFilled(ImVec2(thumbLeft, barY_ + 2), ImVec2(thumbLeft + thumbW_, bottom - 2),
+                        travel > 0 ? IM_COL32(120, 120, 132, 255) : IM_COL32(70, 70, 78, 255), 4.0f);
+}
+
+float TimelinePanel::scrollPerPixel(const StudioState& state) const {
+    const float view = trackWidth_ / std::max(state.pixelsPerSecond, 1e-6f);
+    const float travel = std::max(state.length - view, 0.0f);
+    return travel / std::max(trackWidth_ - thumbW_, 1.0f);
+}
+
+void TimelinePanel::moveLayer(StudioState& state, XEditModel& model, LiveShow& live, int from, int to) {
+    std::string error;
+    model.beginStep();
+    const int step = to > from ? 1 : -1;
+    bool moved = true;
+    for (int at = from; at != to && moved; at += step) moved = model.swapLayers(at, at + step, error);
+    model.endStep();
+    if (!moved) state.message = error;
+    live.apply();
+    // The selection goes with its interval.
+    if (state.layer == from) {
+        state.layer = to;
+    } else if (state.layer >= std::min(from, to) && state.layer <= std::max(from, to)) {
+        state.layer -= step;
+    }
+    state.redraw = state.seeked = true;
 }
 
 void TimelinePanel::addPopup(StudioState& state, XEditModel& model, LiveShow& live) {
@@ -191,7 +235,7 @@ void TimelinePanel::addPopup(StudioState& state, XEditModel& model, LiveShow& li
         if (!ImGui::Selectable(effect.c_str())) continue;
         std::string error;
         if (model.addInterval(addLayer_, {addAt_, addAt_ + kNewLength, effect}, error)) {
-            live.loadModel();
+            live.apply();
             state.layer = addLayer_;
             state.interval = static_cast<int>(model.intervals(addLayer_).size()) - 1;
             state.effect = effect;
@@ -234,7 +278,7 @@ void TimelinePanel::menu(StudioState& state, XEditModel& model, LiveShow& live) 
     if (ImGui::MenuItem(kLayerDown, nullptr, false, menuLayer_ + 1 < model.layerCount())) swapped = menuLayer_ + 1;
     menuSpots_.mark(kLayerDown);
     if (swapped >= 0 && model.swapLayers(menuLayer_, swapped, error)) {
-        live.loadModel();
+        live.apply();
         // The selection goes with its interval.
         if (state.layer == menuLayer_ || state.layer == swapped) {
             state.layer = state.layer == menuLayer_ ? swapped : menuLayer_;
@@ -247,7 +291,7 @@ void TimelinePanel::menu(StudioState& state, XEditModel& model, LiveShow& live) 
         changed = model.deleteLayer(menuLayer_, error);
     }
     if (changed) {
-        live.loadModel();
+        live.apply();
         state.layer = state.interval = -1;
         state.redraw = state.seeked = true;
     } else if (!error.empty()) {
@@ -266,13 +310,25 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
     if (revision_ != model.script().revision()) {
         // Read again only when the script changed: a large show's timeline
         // costs nothing to draw again.
+        // Of those, only the layers whose text changed.
         revision_ = model.script().revision();
-        rows_.clear();
-        for (int l = 0; l < model.layerCount(); ++l) rows_.push_back(model.intervals(l));
+        const XScriptText& script = model.script();
+        const std::vector<int> layers = script.layers();
+        rows_.resize(layers.size());
+        rowHashes_.resize(layers.size(), 0);
+        for (size_t l = 0; l < layers.size(); ++l) {
+            const XmlSpan& span = script.span(layers[l]);
+            const uint64_t hash =
+                std::hash<std::string_view>()(std::string_view(script.text()).substr(span.start, span.end - span.start));
+            if (hash == rowHashes_[l] && l < readRows_) continue;
+            rowHashes_[l] = hash;
+            rows_[l] = model.intervals(static_cast<int>(l));
+        }
+        readRows_ = layers.size();
     }
     const int layers = static_cast<int>(rows_.size());
     const float rowsTop = kRulerHeight + kWaveHeight;
-    const float height = std::max(size.y, rowsTop + kRowHeight * static_cast<float>(layers));
+    const float height = std::max(size.y, rowsTop + kRowHeight * static_cast<float>(layers) + kScrollbarHeight);
     ImGui::InvisibleButton("timeline", ImVec2(std::max(size.x, 1.0f), std::max(height, 1.0f)),
                            ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
     const bool hovered = ImGui::IsItemHovered();
@@ -285,18 +341,24 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
     // Where the show ends: past it the rows are shaded.
     const float showEnd = std::min(xOf(state.length), origin.x + size.x);
 
+    // The rows the window shows; those scrolled out of it are not drawn.
+    const float shownTop = draw->GetClipRectMin().y, shownBottom = draw->GetClipRectMax().y;
     draw->PushClipRect(origin, ImVec2(origin.x + size.x, origin.y + height), true);
     // Rows, bars and names.
     int hitLayer = -1, hitInterval = -1;
     Drag hitDrag = Drag::None;
     const float mouseT = timeAt(io.MousePos.x);
+    ImFont* font = ImGui::GetFont();
+    const float fontSize = ImGui::GetFontSize();
     for (int l = 0; l < layers; ++l) {
         const float y = origin.y + rowsTop + kRowHeight * static_cast<float>(l);
+        if (y + kRowHeight < shownTop || y > shownBottom) continue;
         draw->AddRectFilled(ImVec2(origin.x, y), ImVec2(showEnd, y + kRowHeight),
                             l % 2 ? IM_COL32(34, 34, 38, 255) : IM_COL32(30, 30, 33, 255));
         char label[24];
         std::snprintf(label, sizeof label, "layer %d", l);
-        draw->AddText(ImVec2(origin.x + 4, y + 2), IM_COL32(180, 180, 180, 255), label);
+        const bool lifted = drag_ == Drag::Layer && l == dragLayer_;
+        draw->AddText(ImVec2(origin.x + 4, y + 2), lifted ? kBarSelected : IM_COL32(180, 180, 180, 255), label);
         const bool inRow = io.MousePos.y >= y && io.MousePos.y < y + kRowHeight && io.MousePos.x >= left;
         if (inRow) hitLayer = l;
         const std::vector<XIntervalText>& intervals = rows_[static_cast<size_t>(l)];
@@ -306,10 +368,15 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
             const float x0 = std::max(xOf(it.start), left), x1 = xOf(it.end);
             if (x1 < left) continue;
             const bool selected = l == state.layer && i == state.interval;
-            draw->AddRectFilled(ImVec2(x0, y + 1), ImVec2(x1, y + kRowHeight - 1), selected ? kBarSelected : kBar, 3);
-            draw->PushClipRect(ImVec2(x0, y), ImVec2(x1, y + kRowHeight), true);
-            draw->AddText(ImVec2(x0 + 4, y + 2), IM_COL32(255, 255, 255, 255), it.effect.c_str());
-            draw->PopClipRect();
+            // Rounded and named where there is room: a name is cut at the
+            // bar's end as it is laid out, so bars cost no draw call each.
+            draw->AddRectFilled(ImVec2(x0, y + 1), ImVec2(x1, y + kRowHeight - 1), selected ? kBarSelected : kBar,
+                                x1 - x0 > 8 ? 3.0f : 0.0f);
+            if (x1 - x0 > 12) {
+                const ImVec4 clip(x0, y, x1 - 2, y + kRowHeight);
+                draw->AddText(font, fontSize, ImVec2(x0 + 4, y + 2), IM_COL32(255, 255, 255, 255), it.effect.c_str(),
+                              nullptr, 0.0f, &clip);
+            }
             if (!inRow) continue;
             if (std::fabs(io.MousePos.x - xOf(it.start)) <= kEdgeGrab) {
                 hitInterval = i, hitDrag = Drag::Start;
@@ -328,11 +395,36 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
     }
     const float px = xOf(state.playhead);
     if (px >= left) draw->AddLine(ImVec2(px, origin.y), ImVec2(px, origin.y + height), kPlayhead, 2.0f);
+    if (drag_ == Drag::Layer && layerTo_ >= 0 && layerTo_ != dragLayer_) {
+        // Where the row would go: over the row it takes the place of.
+        const float y = origin.y + rowsTop + kRowHeight * static_cast<float>(layerTo_ + (layerTo_ > dragLayer_ ? 1 : 0));
+        draw->AddLine(ImVec2(origin.x, y), ImVec2(origin.x + size.x, y), kBarSelected, 2.0f);
+    }
     draw->PopClipRect();
+    drawScrollbar(state, origin.x, size.x, std::min(shownBottom, origin.y + height));
 
     if (hovered && (hitDrag == Drag::Start || hitDrag == Drag::End)) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
-    // Pressing: on the ruler or the waveform scrubs, on a bar drags it, elsewhere selects nothing.
-    if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && io.MousePos.x >= left) {
+    // Pressing: on the scrollbar scrolls, on a row's name lifts its layer,
+    // on the ruler or the waveform scrubs, on a bar drags it, elsewhere
+    // selects nothing.
+    const bool onScrollbar = io.MousePos.y >= barY_ && io.MousePos.y < barY_ + kScrollbarHeight;
+    if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && onScrollbar && io.MousePos.x >= trackLeft_) {
+        const float view = trackWidth_ / std::max(state.pixelsPerSecond, 1e-6f);
+        if (std::fabs(io.MousePos.x - thumbX_) <= thumbW_ / 2) {
+            drag_ = Drag::Scroll;
+            scrollWas_ = state.scroll;
+            grabbedX_ = io.MousePos.x;
+        } else {
+            state.scroll += io.MousePos.x < thumbX_ ? -view : view;
+        }
+    } else if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && io.MousePos.x < left &&
+               io.MousePos.y >= origin.y + rowsTop && hitLayer < 0) {
+        const int row = static_cast<int>((io.MousePos.y - origin.y - rowsTop) / kRowHeight);
+        if (row < layers) {
+            drag_ = Drag::Layer;
+            dragLayer_ = layerTo_ = row;
+        }
+    } else if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && io.MousePos.x >= left) {
         if (io.MousePos.y < origin.y + rowsTop) {
             beginDrag(state, model, Drag::Scrub, -1, -1, mouseT);
             dragTo(state, model, live, mouseT, true);
@@ -345,7 +437,19 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
             state.layer = state.interval = -1;
         }
     }
-    if (drag_ != Drag::None) {
+    if (drag_ == Drag::Scroll || drag_ == Drag::Layer) {
+        if (drag_ == Drag::Scroll) {
+            state.scroll = scrollWas_ + (io.MousePos.x - grabbedX_) * scrollPerPixel(state);
+        } else {
+            const float row = std::floor((io.MousePos.y - origin.y - rowsTop) / kRowHeight);
+            layerTo_ = std::clamp(static_cast<int>(row), 0, std::max(layers - 1, 0));
+        }
+        if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+            if (drag_ == Drag::Layer && layerTo_ != dragLayer_) moveLayer(state, model, live, dragLayer_, layerTo_);
+            drag_ = Drag::None;
+            dragLayer_ = layerTo_ = -1;
+        }
+    } else if (drag_ != Drag::None) {
         if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
             if (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) dragTo(state, model, live, mouseT, io.KeyShift);
         } else {
@@ -380,7 +484,7 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
     if (ImGui::IsWindowFocused() && state.interval >= 0 && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete))) {
         std::string error;
         if (model.deleteInterval(state.layer, state.interval, error)) {
-            live.loadModel();
+            live.apply();
             state.layer = state.interval = -1;
             state.redraw = state.seeked = true;
         } else {

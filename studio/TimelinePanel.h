@@ -5,7 +5,8 @@
 // the playhead (Shift lets it go free); a double click on an empty place
 // adds an interval of the effect chosen from a list; Delete removes the
 // selected one; a right click offers the rest (duplicate, another layer,
-// layers added and removed). The wheel scrolls, Ctrl and the wheel zoom.
+// layers added and removed). The wheel and the scrollbar scroll, Ctrl and
+// the wheel zoom; a row's name is dragged to move its layer.
 #pragma once
 
 #include <cstdint>
@@ -42,11 +43,17 @@ public:
     }
     // Where the open menu drew an entry, by its label.
     bool menuAt(const char* entry, float& x, float& y) const { return menuSpots_.find(entry, x, y); }
+    // Where the last frame drew the scrollbar's thumb (its middle) and its
+    // track, in window pixels.
+    void scrollbar(float& thumbX, float& y, float& trackLeft, float& trackWidth) const {
+        thumbX = thumbX_, y = barY_ + kScrollbarHeight / 2, trackLeft = trackLeft_, trackWidth = trackWidth_;
+    }
+    static constexpr float kScrollbarHeight = 12.0f;
     static constexpr const char* kLayerUp = "Move the layer up (drawn earlier)";
     static constexpr const char* kLayerDown = "Move the layer down (drawn later)";
 
 private:
-    enum class Drag { None, Move, Start, End, Scrub };
+    enum class Drag { None, Move, Start, End, Scrub, Scroll, Layer };
 
     float rowsY() const { return originY_ + kRulerHeight + kWaveHeight; }
     // Zoom and scroll from the wheel, kept so that the whole show is in
@@ -58,6 +65,14 @@ private:
     void dragTo(StudioState& state, XEditModel& model, LiveShow& live, float at, bool free);
     void collectMarks(const StudioState& state, const XEditModel& model, const MusicGrid* grid);
     void addPopup(StudioState& state, XEditModel& model, LiveShow& live);
+    // Under the rows, always in view: the part of the show the timeline
+    // shows; its thumb is dragged, a press beside it moves a view's width.
+    void drawScrollbar(StudioState& state, float x0, float width, float bottom);
+    // How far the view moves for a pixel the thumb moves.
+    float scrollPerPixel(const StudioState& state) const;
+    // A row's name dragged up or down: the layer goes there, the rows
+    // between move up or down one, all one step of undo.
+    void moveLayer(StudioState& state, XEditModel& model, LiveShow& live, int from, int to);
     // A right click: on a bar, duplicate, move to another layer, delete; on
     // a row, add a layer or delete this one.
     void menu(StudioState& state, XEditModel& model, LiveShow& live);
@@ -70,6 +85,10 @@ private:
     float grabbedAt_ = 0.0f;  // the time under the pointer when the drag began
     float startWas_ = 0.0f;
     float endWas_ = 0.0f;
+    float scrollWas_ = 0.0f;  // the view's left edge when the thumb was grabbed
+    float grabbedX_ = 0.0f;
+    int layerTo_ = -1;  // where a dragged row would go
+    float thumbX_ = 0.0f, thumbW_ = 0.0f, barY_ = 0.0f, trackLeft_ = 0.0f, trackWidth_ = 0.0f;
     Snapping snapping_;
     ScreenSpots menuSpots_;
     int menuLayer_ = -1;  // what the right click was on
@@ -77,7 +96,10 @@ private:
     int addLayer_ = -1;  // where a double click asked for a new interval
     float addAt_ = 0.0f;
     std::vector<std::string> effects_;
-    // The intervals of every layer as the script held them at `revision_`.
+    // The intervals of every layer as the script held them at `revision_`,
+    // and a hash of each layer's text then.
     std::vector<std::vector<XIntervalText>> rows_;
+    std::vector<uint64_t> rowHashes_;
+    size_t readRows_ = 0;
     uint64_t revision_ = ~uint64_t{0};
 };

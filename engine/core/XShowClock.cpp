@@ -27,6 +27,13 @@ void XShowClock::followMusic(double seconds, double mixed) {
     stopSet_ = true;
 }
 
+void XShowClock::endAt(float end) {
+    end_ = end;
+    if (followsMusic_ && stopSet_ && music_) {
+        music_->getPlayer()->stopAt(anchorHeard_ + std::max(0.0, end_ - anchorShow_));
+    }
+}
+
 void XShowClock::start() {
     startTick_ = GetTickCount();
     followsMusic_ = false;

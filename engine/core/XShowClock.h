@@ -43,6 +43,10 @@ public:
     // the clock stands at.
     void attach(XSoundTrackResource* music, float end);
 
+    // The show now ends at `end` seconds (an edit moved its last interval):
+    // the music stops there instead.
+    void endAt(float end);
+
     // True while the music gives the time.
     bool followsMusic() const { return followsMusic_; }
 

@@ -1,6 +1,8 @@
 #include "edit/XScriptText.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 bool XScriptText::assign(const std::string& text, std::string& error) {
     XmlSpans spans;
@@ -41,9 +43,114 @@ bool XScriptText::shift(size_t at, size_t length, const std::string& with) {
     return true;
 }
 
+namespace {
+
+// The elements of a piece of text that must hold whole elements and text
+// only, at their places in that text; false when it does not.
+bool fragmentSpans(const std::string& fragment, std::vector<XmlSpan>& out) {
+    static const std::string kOpen = "<f>";
+    XmlSpans spans;
+    std::string error;
+    if (!spans.scan(kOpen + fragment + "</f>", error)) return false;
+    out.assign(spans.spans().begin() + 1, spans.spans().end());
+    for (XmlSpan& span : out) {
+        span.start -= kOpen.size();
+        span.contentStart -= kOpen.size();
+        span.contentEnd -= kOpen.size();
+        span.end -= kOpen.size();
+        --span.parent;  // -1: the piece's own level
+    }
+    return true;
+}
+
+// True when `at` lies in text between `from` and it, not inside a comment,
+// a CDATA section or an instruction that starts there; `from` lies in text.
+bool inText(const std::string& text, size_t from, size_t at) {
+    for (size_t p = text.find('<', from); p != std::string::npos && p < at; p = text.find('<', p)) {
+        const char* close = text.compare(p, 4, "<!--") == 0        ? "-->"
+                            : text.compare(p, 9, "<![CDATA[") == 0 ? "]]>"
+                            : text.compare(p, 2, "<?") == 0        ? "?>"
+                                                                   : ">";
+        const size_t end = text.find(close, p + 1);
+        if (end == std::string::npos || end + std::strlen(close) > at) return false;
+        p = end + std::strlen(close);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool XScriptText::splice(size_t at, size_t length, const std::string& with) {
+    std::vector<XmlSpan>& all = spans_.edit();
+    const size_t end = at + length;
+    // The innermost element whose content holds the whole range.
+    int owner = -1;
+    for (size_t i = 0; i < all.size() && all[i].start < at + 1; ++i) {
+        if (!all[i].empty && all[i].contentStart <= at && end <= all[i].contentEnd) owner = static_cast<int>(i);
+    }
+    if (owner < 0) return false;
+    // Its children are each wholly in the range or wholly out of it, and
+    // the range starts in its text.
+    const size_t none = all.size();
+    size_t first = none, last = none;  // the elements taken out: [first, last)
+    size_t before = all[static_cast<size_t>(owner)].contentStart;
+    size_t after = static_cast<size_t>(owner) + 1;  // past the children that end before the range
+    for (size_t c = static_cast<size_t>(owner) + 1; c < all.size() && all[c].start < all[owner].contentEnd;
+         c = nextSibling(c)) {
+        const bool inside = all[c].start >= at && all[c].end <= end;
+        if (!inside && all[c].end > at && all[c].start < end) return false;
+        if (all[c].end <= at) {
+            before = all[c].end;
+            after = nextSibling(c);
+        }
+        if (inside) {
+            if (first == none) first = c;
+            last = nextSibling(c);
+        }
+    }
+    // Nothing taken out: the new elements go after those that end before it.
+    if (first == none) first = last = after;
+    if (!inText(text_, before, at)) return false;
+    std::vector<XmlSpan> removed, added;
+    if (!fragmentSpans(text_.substr(at, length), removed) || removed.size() != last - first ||
+        !fragmentSpans(with, added)) {
+        return false;
+    }
+    const auto delta = static_cast<long long>(with.size()) - static_cast<long long>(length);
+    const auto moved = [delta](size_t p) { return static_cast<size_t>(static_cast<long long>(p) + delta); };
+    const long long count = static_cast<long long>(added.size()) - static_cast<long long>(removed.size());
+    // The owner and those that hold it end later; the elements after the
+    // range move, and so do the places of their parents that follow it.
+    for (int a = owner; a >= 0; a = all[static_cast<size_t>(a)].parent) {
+        all[static_cast<size_t>(a)].contentEnd = moved(all[static_cast<size_t>(a)].contentEnd);
+        all[static_cast<size_t>(a)].end = moved(all[static_cast<size_t>(a)].end);
+    }
+    for (size_t i = last; i < all.size(); ++i) {
+        XmlSpan& span = all[i];
+        span.start = moved(span.start);
+        span.contentStart = moved(span.contentStart);
+        span.contentEnd = moved(span.contentEnd);
+        span.end = moved(span.end);
+        if (span.parent >= static_cast<int>(last)) span.parent = static_cast<int>(span.parent + count);
+    }
+    for (XmlSpan& span : added) {
+        span.start += at;
+        span.contentStart += at;
+        span.contentEnd += at;
+        span.end += at;
+        span.parent = span.parent < 0 ? owner : span.parent + static_cast<int>(first);
+    }
+    all.erase(all.begin() + static_cast<long>(first), all.begin() + static_cast<long>(last));
+    all.insert(all.begin() + static_cast<long>(first), std::make_move_iterator(added.begin()),
+               std::make_move_iterator(added.end()));
+    text_.replace(at, length, with);
+    ++revision_;
+    return true;
+}
+
 bool XScriptText::replace(size_t at, size_t length, const std::string& with, XTextEdit& edit, std::string& error) {
     std::string removed = text_.substr(at, length);
-    if (shift(at, length, with)) {
+    if (shift(at, length, with) || splice(at, length, with)) {
         edit.at = at;
         edit.removed = std::move(removed);
         edit.inserted = with;
@@ -63,13 +170,17 @@ bool XScriptText::replace(size_t at, size_t length, const std::string& with, XTe
 }
 
 void XScriptText::revert(const XTextEdit& edit) {
-    if (shift(edit.at, edit.inserted.size(), edit.removed)) return;
+    if (shift(edit.at, edit.inserted.size(), edit.removed) || splice(edit.at, edit.inserted.size(), edit.removed)) {
+        return;
+    }
     text_.replace(edit.at, edit.inserted.size(), edit.removed);
     rescan();
 }
 
 void XScriptText::redo(const XTextEdit& edit) {
-    if (shift(edit.at, edit.removed.size(), edit.inserted)) return;
+    if (shift(edit.at, edit.removed.size(), edit.inserted) || splice(edit.at, edit.removed.size(), edit.inserted)) {
+        return;
+    }
     text_.replace(edit.at, edit.removed.size(), edit.inserted);
     rescan();
 }

@@ -67,6 +67,11 @@ private:
     // Makes a replacement that leaves every tag as it was by moving the
     // elements after it; false (nothing done) for one that does not.
     bool shift(size_t at, size_t length, const std::string& with);
+    // Makes a replacement of whole elements within one element's content
+    // (what the editing operations make: an element put in, taken out or
+    // written anew) by finding the elements of the new text alone and
+    // moving those after it; false (nothing done) for any other.
+    bool splice(size_t at, size_t length, const std::string& with);
     // The index of the element that follows `element` and its descendants.
     size_t nextSibling(size_t element) const;
 

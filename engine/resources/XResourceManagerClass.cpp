@@ -49,6 +49,25 @@ void XResourceManagerClass::unLoadResource(const std::string& name) {
     }
 }
 
+XResource* XResourceManagerClass::replaceResource(unsigned int index, XResource* with) {
+    if (index >= resources_.size() || !with) return nullptr;
+    XResource* old = resources_[index];
+    old->registry_ = nullptr;
+    resources_[index] = with;
+    with->registry_ = this;
+    names_.invalidate();
+    return old;
+}
+
+XResource* XResourceManagerClass::takeResource(unsigned int index) {
+    if (index >= resources_.size()) return nullptr;
+    XResource* r = resources_[index];
+    resources_.erase(resources_.begin() + index);
+    names_.removed(r, r->getName(), resources_);
+    r->registry_ = nullptr;
+    return r;
+}
+
 void XResourceManagerClass::unLoadResources() {
     for (XResource* r : resources_) {
         r->unLoadResource();

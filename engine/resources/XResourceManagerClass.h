@@ -88,6 +88,14 @@ public:
     XLoadingTextureResource* createLoadingTextureResource(const char* name, const char* file, float width,
                                                           float height, float x, float y);
 
+    // For editing tools that read one resource anew: `with` takes the place
+    // of the resource at `index`, which is handed back to the caller (still
+    // holding its engine objects: the caller unloads and deletes it once
+    // nothing points at it). Null, and nothing changed, out of range.
+    XResource* replaceResource(unsigned int index, XResource* with);
+    // Takes the resource at `index` out of the list without unloading it.
+    XResource* takeResource(unsigned int index);
+
     // What an item tells its registry when it is given a new name.
     void renamed(XResource* resource, const std::string& from) { names_.renamed(resource, from, resources_); }
 

@@ -243,8 +243,7 @@ void VestaraTree::processResourceTree() {
         }
         if (resource) {
             child->markRead();
-            resource->setQuenda(quenda_);
-            resource->loadXMLNode(child, basePath_);
+            readResource(child, *resource);
             if (resource->getType() == XRES_SOUNDTRACK) soundTrack_ = static_cast<XSoundTrackResource*>(resource.get());
             resources_->addResource(resource.release());
         }
@@ -262,6 +261,11 @@ void VestaraTree::processResourceTree() {
     }
 }
 
+void VestaraTree::readResource(XmlNode* element, XResource& resource) const {
+    resource.setQuenda(quenda_);
+    resource.loadXMLNode(element, basePath_);
+}
+
 void VestaraTree::processCurvesTree() {
     music_->setSoundTrack(soundTrack_);
     readCurves();
@@ -269,10 +273,11 @@ void VestaraTree::processCurvesTree() {
 }
 
 void VestaraTree::linkShaderPlanes() {
-    for (int i = 0; i < resources_->size(); ++i) {
-        XResource* r = resources_->getXResource(static_cast<unsigned int>(i));
-        if (r && r->getType() == XRES_SHADERPLANE) static_cast<XShaderPlaneResource*>(r)->link(music_);
-    }
+    for (int i = 0; i < resources_->size(); ++i) link(resources_->getXResource(static_cast<unsigned int>(i)));
+}
+
+void VestaraTree::link(XResource* resource) const {
+    if (resource && resource->getType() == XRES_SHADERPLANE) static_cast<XShaderPlaneResource*>(resource)->link(music_);
 }
 
 void VestaraTree::readCurves() {
@@ -282,55 +287,62 @@ void VestaraTree::readCurves() {
     for (XmlNode* child : curves->getChildren()) {
         if (!child) fatal("Error in curves nodes");
         XScriptContext::Scope scope(child);
-        if (child->getName() == "XWave") {
-            child->markRead();
-            XWaves* waves = new XWaves;
-            waves->setName(child->findElement("Name"));
-            XScriptContext::asked(child, "Wave");
-            for (XmlNode* wave : child->getChildren()) {
-                if (!wave || wave->getName() != "Wave") continue;
-                wave->markRead();
-                XScriptContext::Scope waveScope(wave);
-                const std::string delay = wave->findElement("Delay");
-                const std::string type = wave->findElement("Type"), operation = wave->findElement("Operation");
-                XChoice::check(wave, "Type", type, "wave type", XWaves::typeNames(), "the wave gives 0");
-                XChoice::check(wave, "Operation", operation, "wave operation", XWaves::operationNames(),
-                               "the wave is left out of the sum");
-                waves->AddWave(XWaves::getType(type),
-                               static_cast<float>(XUtil::readNumber(wave->findElement("Period"))),
-                               static_cast<float>(XUtil::readNumber(wave->findElement("Amplitude"))),
-                               XWaves::getOperation(operation),
-                               delay.empty() ? 0.0f : static_cast<float>(XUtil::readNumber(delay)));
-            }
-            curves_->addCurve(waves);
-        } else if (std::unique_ptr<XCosinusInterp> keyed{XKeyCurve::create(child->getName())}) {
-            child->markRead();
-            keyed->setName(child->findElement("Name"));
-            XmlNode* points = child->getChildren().empty() ? nullptr : child->findNode("Points");
-            if (points) {
-                for (XmlNode* point : points->getChildren()) {
-                    point->markRead();
-                    float x = 0.0f, y = 0.0f;
-                    XUtil::parseVector2(point->getValue(), &x, &y);
-                    keyed->AddPoint(x, y);
-                }
-            }
-            curves_->addCurve(keyed.release());
-        } else if (std::unique_ptr<XMusicCurve> music{XMusicCurve::create(child->getName())}) {
-            child->markRead();
-            music->loadXMLNode(child, music_);
-            curves_->addCurve(music.release());
-        } else if (XScriptContext::collecting()) {
-            // Left out, as the section's reader leaves out every other kind.
-            std::vector<std::string> kinds = MusicCurveFactory::Instance().RegisteredIds();
-            kinds.push_back("XWave");
-            kinds.insert(kinds.end(), XKeyCurve::kinds().begin(), XKeyCurve::kinds().end());
-            const std::string nearest = nearestName(child->getName(), kinds);
-            XScriptContext::error(child, "unknown curve kind <" + child->getName() + ">" +
-                                             (nearest.empty() ? std::string() : "; did you mean <" + nearest + ">?"));
-            child->markAllRead();
-        }
+        if (std::unique_ptr<XCurve> curve = readCurve(child)) curves_->addCurve(curve.release());
     }
+}
+
+std::unique_ptr<XCurve> VestaraTree::readCurve(XmlNode* child) {
+    if (child->getName() == "XWave") {
+        child->markRead();
+        auto waves = std::make_unique<XWaves>();
+        waves->setName(child->findElement("Name"));
+        XScriptContext::asked(child, "Wave");
+        for (XmlNode* wave : child->getChildren()) {
+            if (!wave || wave->getName() != "Wave") continue;
+            wave->markRead();
+            XScriptContext::Scope waveScope(wave);
+            const std::string delay = wave->findElement("Delay");
+            const std::string type = wave->findElement("Type"), operation = wave->findElement("Operation");
+            XChoice::check(wave, "Type", type, "wave type", XWaves::typeNames(), "the wave gives 0");
+            XChoice::check(wave, "Operation", operation, "wave operation", XWaves::operationNames(),
+                           "the wave is left out of the sum");
+            waves->AddWave(XWaves::getType(type), static_cast<float>(XUtil::readNumber(wave->findElement("Period"))),
+                           static_cast<float>(XUtil::readNumber(wave->findElement("Amplitude"))),
+                           XWaves::getOperation(operation),
+                           delay.empty() ? 0.0f : static_cast<float>(XUtil::readNumber(delay)));
+        }
+        return waves;
+    }
+    if (std::unique_ptr<XCosinusInterp> keyed{XKeyCurve::create(child->getName())}) {
+        child->markRead();
+        keyed->setName(child->findElement("Name"));
+        XmlNode* points = child->getChildren().empty() ? nullptr : child->findNode("Points");
+        if (points) {
+            for (XmlNode* point : points->getChildren()) {
+                point->markRead();
+                float x = 0.0f, y = 0.0f;
+                XUtil::parseVector2(point->getValue(), &x, &y);
+                keyed->AddPoint(x, y);
+            }
+        }
+        return keyed;
+    }
+    if (std::unique_ptr<XMusicCurve> music{XMusicCurve::create(child->getName())}) {
+        child->markRead();
+        music->loadXMLNode(child, music_);
+        return music;
+    }
+    if (XScriptContext::collecting()) {
+        // Left out, as the section's reader leaves out every other kind.
+        std::vector<std::string> kinds = MusicCurveFactory::Instance().RegisteredIds();
+        kinds.push_back("XWave");
+        kinds.insert(kinds.end(), XKeyCurve::kinds().begin(), XKeyCurve::kinds().end());
+        const std::string nearest = nearestName(child->getName(), kinds);
+        XScriptContext::error(child, "unknown curve kind <" + child->getName() + ">" +
+                                         (nearest.empty() ? std::string() : "; did you mean <" + nearest + ">?"));
+        child->markAllRead();
+    }
+    return nullptr;
 }
 
 void VestaraTree::processEffectsTree() {
@@ -344,25 +356,30 @@ void VestaraTree::processEffectsTree() {
         child->markRead();
         XScriptContext::Scope scope(child);
         std::unique_ptr<XEffect> effect(new XEffect);
-        effect->setName(child->findElement("Name").c_str());
-        effect->setResource(resources_->getXResource(child->findElement("Resource")));
-        XScriptContext::asked(child, "Modifiers");
-        for (XmlNode* list : child->getChildren()) {
-            if (!list) fatal("Error in effects nodes");
-            if (list->getName() != "Modifiers") continue;
-            list->markRead();
-            for (XmlNode* element : list->getChildren()) {
-                if (!element) fatal("Error in effects nodes");
-                XScriptContext::Scope modifierScope(element);
-                std::unique_ptr<BaseModifier> modifier(
-                    createOrTell(ModifierFactory::Instance(), element, "modifier", stoppedBy_));
-                if (!modifier) continue;
-                element->markRead();
-                modifier->loadXMLNode(element);
-                effect->addModifier(modifier.release());
-            }
-        }
+        readEffect(child, *effect);
         effects_->addEffect(effect.release());
+    }
+}
+
+void VestaraTree::readEffect(XmlNode* child, XEffect& effect) {
+    effect.setName(child->findElement("Name").c_str());
+    effect.setResource(resources_->getXResource(child->findElement("Resource")));
+    effect.freeModifiers();
+    XScriptContext::asked(child, "Modifiers");
+    for (XmlNode* list : child->getChildren()) {
+        if (!list) fatal("Error in effects nodes");
+        if (list->getName() != "Modifiers") continue;
+        list->markRead();
+        for (XmlNode* element : list->getChildren()) {
+            if (!element) fatal("Error in effects nodes");
+            XScriptContext::Scope modifierScope(element);
+            std::unique_ptr<BaseModifier> modifier(
+                createOrTell(ModifierFactory::Instance(), element, "modifier", stoppedBy_));
+            if (!modifier) continue;
+            element->markRead();
+            modifier->loadXMLNode(element);
+            effect.addModifier(modifier.release());
+        }
     }
 }
 
@@ -375,34 +392,41 @@ void VestaraTree::processLayersTree() {
         if (child->getName() != "Layer") continue;
         child->markRead();
         XScriptContext::Scope scope(child);
-        XmlNode* intervals = child->findNode("Intervals");
-        if (!intervals) {
-            stop(child, "the layer has no <Intervals>; it is left out", "Error in layers nodes");
-            continue;
-        }
-        std::unique_ptr<XLayer> layer(new XLayer(std::atoi(child->findElement("Order").c_str())));
-        for (XmlNode* item : intervals->getChildren()) {
-            if (!item) fatal("Error in layers nodes");
-            XScriptContext::asked(intervals, "Interval");
-            if (item->getName() != "Interval") continue;
-            item->markRead();
-            XScriptContext::Scope intervalScope(item);
-            const float start = static_cast<float>(XUtil::readNumber(item->findElement("Start")));
-            const float end = static_cast<float>(XUtil::readNumber(item->findElement("End")));
-            const std::string effect = item->findElement("Effect");
-            // A time that is no number, or no end, would leave the show without a length or an order.
-            if (!std::isfinite(start) || !std::isfinite(end)) {
-                char text[160];
-                std::snprintf(text, sizeof text, "from %g to %g is no span of time; the interval is left out", start,
-                              end);
-                XScriptContext::error(item, "the interval of the effect \"" + effect + "\": " + text);
-                continue;
-            }
-            layer->addInterval(new XInterval(start, end, effects_->getEffect(effect)));
-        }
-        layers_->addLayer(layer.release());
+        if (std::unique_ptr<XLayer> layer = readLayer(child)) layers_->addLayer(layer.release());
     }
     layers_->endInsertion();
+}
+
+std::unique_ptr<XLayer> VestaraTree::readLayer(XmlNode* child) {
+    XmlNode* intervals = child->findNode("Intervals");
+    if (!intervals) {
+        stop(child, "the layer has no <Intervals>; it is left out", "Error in layers nodes");
+        return nullptr;
+    }
+    auto layer = std::make_unique<XLayer>(std::atoi(child->findElement("Order").c_str()));
+    for (XmlNode* item : intervals->getChildren()) {
+        if (!item) fatal("Error in layers nodes");
+        XScriptContext::asked(intervals, "Interval");
+        if (item->getName() != "Interval") continue;
+        item->markRead();
+        XScriptContext::Scope intervalScope(item);
+        if (std::unique_ptr<XInterval> interval = readInterval(item)) layer->addInterval(interval.release());
+    }
+    return layer;
+}
+
+std::unique_ptr<XInterval> VestaraTree::readInterval(XmlNode* item) const {
+    const float start = static_cast<float>(XUtil::readNumber(item->findElement("Start")));
+    const float end = static_cast<float>(XUtil::readNumber(item->findElement("End")));
+    const std::string effect = item->findElement("Effect");
+    // A time that is no number, or no end, would leave the show without a length or an order.
+    if (!std::isfinite(start) || !std::isfinite(end)) {
+        char text[160];
+        std::snprintf(text, sizeof text, "from %g to %g is no span of time; the interval is left out", start, end);
+        XScriptContext::error(item, "the interval of the effect \"" + effect + "\": " + text);
+        return nullptr;
+    }
+    return std::make_unique<XInterval>(start, end, effects_->getEffect(effect));
 }
 
 void VestaraTree::saveVestaraFile(const char* path) {

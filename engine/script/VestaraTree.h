@@ -6,8 +6,12 @@
 
 class CQuenda;
 class XConstantsManagerClass;
+class XCurve;
 class XCurveManagerClass;
+class XEffect;
 class XEffectManagerClass;
+class XInterval;
+class XLayer;
 class XLayerManager;
 class XLoadingTextureResource;
 class XMusicValues;
@@ -53,6 +57,20 @@ public:
     // What the last load would have ended the process with, had no list of
     // problems been kept ("Error in layers nodes"); empty when nothing.
     const std::string& stoppedBy() const { return stoppedBy_; }
+
+    // One item of a section read as its section's loader reads it, for
+    // editing tools that read an item again alone: a resource reads its
+    // element (it is not added to the registry); a curve, an interval or a
+    // layer is made (null when the loader would leave it out); an effect
+    // takes its name, resource and modifiers (those it had are freed).
+    void readResource(XmlNode* element, XResource& resource) const;
+    // What a resource takes from the curves and the music once they are
+    // read (a shader plane's uniforms and channels).
+    void link(XResource* resource) const;
+    std::unique_ptr<XCurve> readCurve(XmlNode* element);
+    void readEffect(XmlNode* element, XEffect& effect);
+    std::unique_ptr<XLayer> readLayer(XmlNode* element);
+    std::unique_ptr<XInterval> readInterval(XmlNode* element) const;
 
     // Writes the whole model; a path that cannot be opened writes nothing.
     void saveVestaraFile(const char* path);

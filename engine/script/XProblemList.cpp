@@ -8,6 +8,26 @@ std::string XProblem::describe() const {
            ": " + text;
 }
 
+bool XProblem::parse(const std::string& line, XProblem& problem) {
+    // The first ": error: " or ": warning: " after a ":line" ends the file's
+    // name, which may hold colons of its own.
+    for (size_t at = line.find(": "); at != std::string::npos; at = line.find(": ", at + 1)) {
+        const bool error = line.compare(at, 9, ": error: ") == 0;
+        if (!error && line.compare(at, 11, ": warning: ") != 0) continue;
+        const size_t colon = line.rfind(':', at - 1);
+        if (colon == std::string::npos || colon == 0 || colon + 1 >= at) continue;
+        const std::string number = line.substr(colon + 1, at - colon - 1);
+        if (number.find_first_not_of("0123456789") != std::string::npos || number.size() > 9) continue;
+        problem = XProblem();
+        problem.file = line.substr(0, colon);
+        problem.line = std::stoi(number);
+        problem.severity = error ? quenda::Severity::Error : quenda::Severity::Warning;
+        problem.text = line.substr(at + (error ? 9 : 11));
+        return true;
+    }
+    return false;
+}
+
 void XProblemList::add(const std::string& file, int line, quenda::Severity severity, const std::string& text,
                        bool stopsLoad) {
     XProblem problem;

@@ -22,6 +22,9 @@ struct XProblem {
 
     // "file:line: error: text", as compilers say it.
     std::string describe() const;
+    // A line as describe() writes it, read back (a program reading another's
+    // report); false for any other line.
+    static bool parse(const std::string& line, XProblem& problem);
 };
 
 class XProblemList {

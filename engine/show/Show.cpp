@@ -5,6 +5,8 @@
 #include "core/LoadWithinMemory.h"
 #include "core/Vestara.h"
 #include "core/XOptions.h"
+#include "edit/XIncrementalLoad.h"
+#include "edit/XScriptText.h"
 #include "quenda/Quenda.h"
 #include "resources/XResourceManagerClass.h"
 #include "resources/XShaderPlaneResource.h"
@@ -125,8 +127,48 @@ bool Show::loadScript(const std::string& bytes, XProblemList& problems) {
         player_->getVestaraTree()->unloadShow();
         loaded_ = false;
     }
+    ++loads_;
     if (loaded_) loadedScript_ = bytes;
     return loaded_;
+}
+
+bool Show::loadEdit(const XScriptText& script, const std::function<void()>& beforeWholeLoad) {
+    editedInPlace_ = false;
+    auto noteLoaded = [this](const XScriptText& text) {
+        if (!incremental_) incremental_ = std::make_unique<XIncrementalLoad>(*player_->getVestaraTree());
+        incremental_->loaded(text);
+        incrementalOf_ = loads_;
+    };
+    if (loaded_ && script.text() == loadedScript_) {
+        // Nothing to change; what loaded is noted for the edits to come.
+        if (!incremental_ || incrementalOf_ != loads_) noteLoaded(script);
+        editedInPlace_ = true;
+        return true;
+    }
+    if (loaded_) {
+        if (!incremental_ || incrementalOf_ != loads_) {
+            // Read from the text that loaded: a load as a whole happened since.
+            incremental_ = std::make_unique<XIncrementalLoad>(*player_->getVestaraTree());
+            XScriptText was;
+            std::string error;
+            if (was.assign(loadedScript_, error)) incremental_->loaded(was);
+            incrementalOf_ = loads_;
+        }
+        whyLoadedWhole_.clear();
+        if (incremental_->apply(script, whyLoadedWhole_)) {
+            loadedScript_ = script.text();
+            editedInPlace_ = true;
+            return true;
+        }
+        if (whyLoadedWhole_.empty()) whyLoadedWhole_ = "the show was not loaded item by item";
+    } else {
+        whyLoadedWhole_ = "no show was loaded";
+    }
+    if (beforeWholeLoad) beforeWholeLoad();
+    const bool loaded = loadText(script.text());
+    // The text at hand has its elements found already.
+    if (loaded && loadedScript_ == script.text()) noteLoaded(script);
+    return loaded;
 }
 
 void Show::checkShaders() { player_->getQuenda()->Shd()->SetCheckWithoutWindow(true); }

@@ -5,6 +5,7 @@
 // through this class, so that all of them read, report and draw it alike.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 #include "show/ShowSource.h"
 
 class Vestara;
+class XIncrementalLoad;
+class XScriptText;
 class XSoundTrackResource;
 
 // What the command line says over options.xml.
@@ -64,6 +67,16 @@ public:
     // the show's files as they were read; when it does not load, the one
     // that loaded last is loaded again and false comes back, as reload does.
     bool loadText(const std::string& script);
+    // Brings the loaded show to `script`, a text of the script an editor
+    // holds, by reading again only what changed (and what names it); where
+    // that cannot be done, loads it as loadText does, calling
+    // `beforeWholeLoad` first (what holds on to the loaded show lets go).
+    // The problems stay those of the last load as a whole. False as loadText.
+    bool loadEdit(const XScriptText& script, const std::function<void()>& beforeWholeLoad = {});
+    // True when the last loadEdit was made in place, without loading the
+    // script as a whole; why not, when it was not.
+    bool editedInPlace() const { return editedInPlace_; }
+    const std::string& whyLoadedWhole() const { return whyLoadedWhole_; }
     // Takes the options from `text`, a text of the options document that an
     // editor holds, as reload takes them (what an open window can take);
     // false, the options as they were, when it does not parse.
@@ -109,4 +122,11 @@ private:
     std::string title_;
     std::string loadedScript_;  // the script that loaded last
     bool loaded_ = false;
+    uint64_t loads_ = 0;  // counts the loads of a script as a whole
+    // What the loaded show was read from, item by item, as of load number
+    // incrementalOf_.
+    std::unique_ptr<XIncrementalLoad> incremental_;
+    uint64_t incrementalOf_ = 0;
+    bool editedInPlace_ = false;
+    std::string whyLoadedWhole_;
 };

@@ -30,6 +30,16 @@ void XCurveManagerClass::deleteCurve(const std::string& name) {
     names_.invalidate();
 }
 
+XCurve* XCurveManagerClass::replaceCurve(unsigned int index, XCurve* with) {
+    if (index >= curves_.size() || !with) return nullptr;
+    XCurve* old = curves_[index];
+    old->registry_ = nullptr;
+    curves_[index] = with;
+    with->registry_ = this;
+    names_.invalidate();
+    return old;
+}
+
 void XCurveManagerClass::freeCurves() {
     for (XCurve* c : curves_) delete c;
     curves_.clear();

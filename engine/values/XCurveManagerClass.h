@@ -34,6 +34,11 @@ public:
 
     void saveXML(std::ostream& os) const;
 
+    // For editing tools that read one curve anew: `with` takes the place of
+    // the curve at `index`, which is handed back to the caller to delete
+    // once nothing points at it. Null, and nothing changed, out of range.
+    XCurve* replaceCurve(unsigned int index, XCurve* with);
+
     // What an item tells its registry when it is given a new name.
     void renamed(XCurve* curve, const std::string& from) { names_.renamed(curve, from, curves_); }
 

@@ -83,6 +83,8 @@ void CXVgs::SetWindowSize(int width, int height) { device_.setWindowSize(width, 
 
 void CXVgs::GetWindowSize(int& width, int& height) const { device_.windowSize(width, height); }
 
+bool CXVgs::WindowTakesDirectDrawing() const { return device_.takesDirectDrawing(); }
+
 void CXVgs::PresentToTexture(bool on) { device_.setPresentToTexture(on); }
 
 void CXVgs::DrawIntoWindow(bool on) { device_.setDrawIntoWindow(on); }

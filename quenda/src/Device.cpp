@@ -54,6 +54,8 @@ bool Device::open(int width, int height, const char* title, const void* foreignW
     settings.fullScreen = fullScreen;
     settings.showCommand = showCommand;
     settings.vsync = vsync != 0;
+    settings.windowWidth = openWidth_;
+    settings.windowHeight = openHeight_;
     if (!window_->open(settings, error)) return false;
     hasGl_ = true;
     width_ = width;
@@ -160,7 +162,12 @@ void Device::swapWindow() {
 }
 
 void Device::setWindowSize(int width, int height) {
-    if (hasGl_) window_->setSize(width, height);
+    if (!hasGl_) {
+        openWidth_ = width;
+        openHeight_ = height;
+        return;
+    }
+    window_->setSize(width, height);
 }
 
 void Device::windowSize(int& width, int& height) const {

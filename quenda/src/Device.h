@@ -122,8 +122,12 @@ public:
     // Waits until an event is waiting for the next pump, or `milliseconds`
     // passed.
     void waitForInput(int milliseconds);
-    // A window of its own to that size, which the user may resize too.
+    // A window of its own to that size, which the user may resize too;
+    // before the window opens, the size it opens at (the frame is scaled in).
     void setWindowSize(int width, int height);
+    // True where what is drawn into the window's own framebuffer reaches the
+    // screen as drawn.
+    bool takesDirectDrawing() const { return hasGl_ && window_->takesDirectFrames(); }
     void windowSize(int& width, int& height) const;
     // While on, a present finishes the frame into a texture (see
     // finishedTexture) and leaves the window to the host, which shows it
@@ -170,6 +174,8 @@ private:
     InputListener listener_;
     int width_ = 0;
     int height_ = 0;
+    int openWidth_ = 0;  // the size asked for the window before it opened
+    int openHeight_ = 0;
     uint32_t clearColor_ = 0;
     bool antialias_ = false;
     bool bilinear_ = true;

@@ -122,6 +122,25 @@ TEST(CheckCommand, EachProblemAtItsLine) {
     }
 }
 
+// An editor's unsaved text is checked in place of the script on disk, its
+// problems told at the script's path and the text's own lines.
+TEST(CheckCommand, ATextGivenInPlaceOfTheScriptIsCheckedWithTheShowsFiles) {
+    Show show(script(kTexture));
+    const std::string file = show.dir.path() + "/script/demo.zrk";
+    const std::string edited = show.dir.write("unsaved.zrk", "\n\n" + script(kTexture, "ghost"));
+    ProcessResult r = vestara({"check", show.dir.path(), "--script", edited});
+    EXPECT_EQ(r.exitStatus, 1) << r.err;
+    EXPECT_EQ(r.out, file + ":5: warning: Texture \"t\" is used by no effect\n" + file +
+                         ":8: error: effect \"E\": the resource \"ghost\" is not declared\n" + show.dir.path() +
+                         ": 1 error, 1 warning\n");
+    EXPECT_EQ(readFile(file), script(kTexture)) << "the script on disk is left as it is";
+
+    r = vestara({"check", show.dir.path(), "--script", show.dir.file("gone.zrk")});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("vestara: " + show.dir.file("gone.zrk") + ": cannot be read"), std::string::npos) << r.err;
+}
+
 // Compiled where nothing is drawn: in an offscreen GL context, and where
 // none can be made (SDL's dummy driver has no GL) by glslangValidator.
 TEST(CheckCommand, AShaderErrorIsAtItsLineInTheShaderFile) {

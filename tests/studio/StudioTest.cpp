@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "Files.h"
 #include "GlTest.h"
@@ -15,6 +16,7 @@
 #include "Registries.h"
 #include "Snapping.h"
 #include "Studio.h"
+#include "TimelinePanel.h"
 #include "core/Vestara.h"
 #include "core/XOptions.h"
 #include "music/XMusicValues.h"
@@ -309,6 +311,52 @@ TEST_F(StudioTest, ALayerMovesDownARowFromTheMenuKeepingTheDrawingOrderOfTheRows
     EXPECT_FALSE(studio->model().modified());
 }
 
+TEST_F(StudioTest, ARowDraggedByItsNameMovesItsLayerAndTheRowsBetweenAsOneStep) {
+    const std::string original = studio->model().text();
+    const int from = layerOf("flight");
+    ASSERT_GT(from, 2);
+    std::vector<std::string> firsts;  // the first effect of each row, in order
+    for (int l = 0; l < studio->model().layerCount(); ++l) {
+        const std::vector<XIntervalText> intervals = studio->model().intervals(l);
+        firsts.push_back(intervals.empty() ? std::string() : intervals[0].effect);
+    }
+    const float x = studio->timelineX(0) - TimelinePanel::kLabelWidth + 20;
+    drag(x, studio->timelineRowY(from) + 8, x, studio->timelineRowY(1) + 8);
+    frames(1);
+    EXPECT_EQ(layerOf("flight"), 1);
+    for (int l = 2; l <= from; ++l) {
+        const std::vector<XIntervalText> intervals = studio->model().intervals(l);
+        ASSERT_FALSE(intervals.empty());
+        EXPECT_EQ(intervals[0].effect, firsts[static_cast<size_t>(l - 1)]) << "row " << l;
+    }
+    EXPECT_TRUE(studio->show().editedInPlace()) << studio->show().whyLoadedWhole();
+    ASSERT_TRUE(studio->undo());
+    EXPECT_EQ(studio->model().text(), original) << "one step of undo";
+}
+
+TEST_F(StudioTest, TheScrollbarShowsTheViewOfTheShowAndMovesIt) {
+    float thumb = 0, y = 0, left = 0, width = 0;
+    studio->timelineScrollbar(thumb, y, left, width);
+    EXPECT_NEAR(thumb, left + width / 2, 1.0f) << "the whole show in view: the thumb fills the track";
+    // Zoomed in four times at the start.
+    studio->state().zoomed = true;
+    studio->state().pixelsPerSecond *= 4;
+    frames(2);
+    studio->timelineScrollbar(thumb, y, left, width);
+    EXPECT_NEAR(thumb, left + width / 8, 1.0f);
+    drag(thumb, y, thumb + width / 4, y);
+    // The view's left edge went a quarter of the way the thumb can go... of
+    // its three quarters of a track: a third of what can be scrolled.
+    const float view = width / studio->state().pixelsPerSecond;
+    EXPECT_NEAR(studio->state().scroll, (studio->state().length - view) / 3, 0.05f);
+    // A press beside the thumb moves a view's width.
+    const float before = studio->state().scroll;
+    studio->timelineScrollbar(thumb, y, left, width);
+    click(left + width - 2, y);
+    frames(1);
+    EXPECT_NEAR(studio->state().scroll, std::min(before + view, studio->state().length - view), 0.01f);
+}
+
 TEST_F(StudioTest, ACurvesKindIsChosenFromTheListAndUndoneAsOneStep) {
     studio->state().curve = "ease";
     studio->state().playhead = 10;  // a quarter into the flight, whose view the curve eases
@@ -364,6 +412,46 @@ TEST_F(StudioTest, AProblemLeadsToTheElementItIsAbout) {
     studio->select(1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')));
     EXPECT_EQ(studio->state().layer, layer);
     EXPECT_EQ(studio->state().interval, 1);
+}
+
+TEST_F(StudioTest, AnEditIsMadeInPlaceAndTheProblemsAreCheckedAgainAsTheScriptStands) {
+    StudioOptions options{dir.path(), 1280, 720, true};
+    options.checker = VESTARA_BIN_DIR "/vestara";
+    studio.reset();
+    studio = std::make_unique<Studio>(options);
+    std::string error;
+    ASSERT_TRUE(studio->open(error)) << error;
+    // Frames until check has looked at the script as it stands.
+    auto checked = [&] {
+        for (int i = 0; i < 400 && !studio->problemsCurrent(); ++i) {
+            quenda::seams::advanceClock(20);
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return studio->problemsCurrent();
+    };
+    ASSERT_TRUE(checked());
+    EXPECT_TRUE(studio->problems().empty()) << studio->problems().first()->describe();
+
+    ASSERT_TRUE(studio->model().setField("Effects", "flight", "Modifiers/LinkToHFov/Curve", "easy", error)) << error;
+    studio->applyEdit();
+    EXPECT_TRUE(studio->show().editedInPlace()) << studio->show().whyLoadedWhole();
+    EXPECT_FALSE(studio->problemsCurrent());
+    ASSERT_TRUE(checked());
+    const XProblem* problem = studio->problems().first();
+    ASSERT_NE(problem, nullptr);
+    EXPECT_NE(problem->text.find("easy"), std::string::npos) << problem->describe();
+    const std::string text = studio->model().text();
+    const size_t at = text.find("<Curve>easy</Curve>");
+    EXPECT_EQ(problem->line, 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+    studio->state().effect = "flight";
+    frames(1);
+    EXPECT_EQ(studio->inspectorProblems(), 1) << "check's words at the field";
+
+    ASSERT_TRUE(studio->undo());
+    EXPECT_TRUE(studio->show().editedInPlace());
+    ASSERT_TRUE(checked());
+    EXPECT_TRUE(studio->problems().empty());
 }
 
 TEST_F(StudioTest, ClosingWithUnsavedChangesAsksInTheWindow) {

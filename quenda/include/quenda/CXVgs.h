@@ -93,7 +93,12 @@ public:
     // finished into a texture (an OpenGL texture name, valid until the next
     // frame) instead of the window, which the host then shows itself.
     void SetInputListener(quenda::InputListener listener);
+    // Given before the window opens, the size it opens at.
     void SetWindowSize(int width, int height);
+    // True where a host's own drawing into the window (not through
+    // RenderScene) reaches the screen as drawn; elsewhere it draws into a
+    // target of its own and copies that in.
+    bool WindowTakesDirectDrawing() const;
     void GetWindowSize(int& width, int& height) const;
     void PresentToTexture(bool on);
     uint32_t FrameTexture() const;

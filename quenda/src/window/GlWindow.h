@@ -22,6 +22,10 @@ public:
         bool fullScreen = false;
         int showCommand = 1;  // the Windows values: 1 normal, 2/6/7 minimised, 3 maximised, 0 hidden
         bool vsync = true;
+        // A window of its own at this size, which the user may resize, the
+        // frame scaled in; 0: the frame's size.
+        int windowWidth = 0;
+        int windowHeight = 0;
     };
 
     // The backend of this build, not open yet.

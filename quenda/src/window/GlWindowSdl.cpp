@@ -65,8 +65,11 @@ bool GlWindowSdl::open(const Settings& settings, std::string& error) {
             case SW_SHOWMAXIMIZED: flags |= SDL_WINDOW_MAXIMIZED; break;
             default: break;
         }
-        window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-                                   settings.height, flags);
+        const bool sized = settings.windowWidth > 0 && settings.windowHeight > 0;
+        if (sized) flags |= SDL_WINDOW_RESIZABLE;
+        window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   sized ? settings.windowWidth : settings.width,
+                                   sized ? settings.windowHeight : settings.height, flags);
         owns_ = true;
     }
     if (!window_) {

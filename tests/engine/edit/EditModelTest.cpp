@@ -65,6 +65,22 @@ const char kScript[] =
     "</Layers>\n"
     "</ZRK>\n";
 
+// Where the model has its elements is where a reading of its text finds them.
+void expectElementsAsRead(const XEditModel& model, const char* after) {
+    XmlSpans fresh;
+    std::string error;
+    ASSERT_TRUE(fresh.scan(model.text(), error)) << error;
+    ASSERT_EQ(fresh.spans().size(), model.script().spans().size()) << after;
+    for (size_t i = 0; i < fresh.spans().size(); ++i) {
+        const XmlSpan& a = fresh.spans()[i];
+        const XmlSpan& b = model.script().spans()[i];
+        EXPECT_TRUE(a.name == b.name && a.parent == b.parent && a.start == b.start &&
+                    a.contentStart == b.contentStart && a.contentEnd == b.contentEnd && a.end == b.end &&
+                    a.empty == b.empty)
+            << after << ": <" << a.name << "> " << i;
+    }
+}
+
 TEST(EditModel, EachOperationChangesItsElementAloneAndUndoesToTheSameBytes) {
     using Op = std::function<bool(XEditModel&, std::string&)>;
     struct Case {
@@ -166,12 +182,15 @@ TEST(EditModel, EachOperationChangesItsElementAloneAndUndoesToTheSameBytes) {
                                 "</Interval>\n  </Intervals>");
         }
         EXPECT_EQ(model.text(), expected);
+        expectElementsAsRead(model, "done");
         EXPECT_TRUE(model.modified());
         ASSERT_TRUE(model.undo());
         EXPECT_EQ(model.text(), kScript);
+        expectElementsAsRead(model, "undone");
         EXPECT_FALSE(model.modified());
         ASSERT_TRUE(model.redo());
         EXPECT_EQ(model.text(), expected);
+        expectElementsAsRead(model, "done again");
     }
 }
 
@@ -309,18 +328,7 @@ TEST(EditModel, ElementsStayWhereTheTextHasThemAfterEveryKindOfEdit) {
     XEditModel model;
     std::string error;
     ASSERT_TRUE(model.open(kScript, error)) << error;
-    auto same = [&](const char* after) {
-        XmlSpans fresh;
-        ASSERT_TRUE(fresh.scan(model.text(), error)) << error;
-        ASSERT_EQ(fresh.spans().size(), model.script().spans().size()) << after;
-        for (size_t i = 0; i < fresh.spans().size(); ++i) {
-            const XmlSpan& a = fresh.spans()[i];
-            const XmlSpan& b = model.script().spans()[i];
-            EXPECT_TRUE(a.name == b.name && a.parent == b.parent && a.start == b.start &&
-                        a.contentStart == b.contentStart && a.contentEnd == b.contentEnd && a.end == b.end)
-                << after << ": <" << a.name << "> " << i;
-        }
-    };
+    auto same = [&](const char* after) { expectElementsAsRead(model, after); };
     ASSERT_TRUE(model.setIntervalTimes(0, 0, 0.125f, 160.5f, error));
     same("a longer value");
     ASSERT_TRUE(model.setField("Effects", "spin", "Resource", "", error));
