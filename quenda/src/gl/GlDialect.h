@@ -1,7 +1,7 @@
 // Where the desktop's OpenGL 3.3 core and OpenGL ES 3.0 (WebGL 2 in the
 // browser) differ for this renderer: the shaders' first lines, clearing
-// depth, the names of the window's buffers, and wire frames, which ES cannot
-// draw by polygon mode. Everything else the renderer calls is common to both.
+// depth, the names of the window's buffers, filtered float textures, and wire
+// frames, which ES cannot draw by polygon mode. Everything else the renderer calls is common to both.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +38,15 @@ inline void clearDepthTo(float depth) {
 constexpr GLenum kWindowColorBuffers[] = {GL_BACK};
 #else
 constexpr GLenum kWindowColorBuffers[] = {GL_BACK_LEFT, GL_FRONT_LEFT};
+#endif
+
+// The format of a texture of one float a texel that shaders sample
+// filtered: ES filters 32-bit floats only with an extension many devices
+// lack, half floats always (fed the same floats).
+#ifdef __EMSCRIPTEN__
+constexpr GLint kFilteredFloatFormat = GL_R16F;
+#else
+constexpr GLint kFilteredFloatFormat = GL_R32F;
 #endif
 
 // Faces drawn as their outlines from now on, or filled again.
