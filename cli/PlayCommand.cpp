@@ -5,6 +5,7 @@
 
 #include "SyncSession.h"
 #include "core/Vestara.h"
+#include "quenda/MainLoop.h"
 #include "quenda/Quenda.h"
 #include "quenda/Ticks.h"
 
@@ -125,8 +126,15 @@ void ShowPlayer::updateTitle(float time) {
 }
 
 void ShowPlayer::run() {
-    CQuenda* quenda = show_.player().getQuenda();
-    CXKbd* kbd = quenda->Kbd();
+    begin();
+    quenda::runMainLoop([this] {
+        if (frame()) return true;
+        end();
+        return false;
+    });
+}
+
+void ShowPlayer::begin() {
     if (options_.watch) {
         std::string error;
         if (watcher_.watch(show_.source().path(), !show_.source().packed(), error)) {
@@ -142,50 +150,60 @@ void ShowPlayer::run() {
         clock_.jumpTo(options_.start);
         catchUp(clock_.now(), false);
     }
-    for (;;) {
-        if (!quenda->StillAlive() || kbd->KeyState(VK_ESCAPE)) break;
-        const float before = clock_.now();
-        const bool moved = keys();
-        float t = clock_.now();
-        if (moved) {
-            clock_.seekTo(t);
-            if (t > before) catchUp(t, true);
-        }
-        if (options_.watch && watcher_.changed(GetTickCount())) {
-            // A saved shader is read again alone: the show goes on as it is.
-            if (show_.reloadShaders(watcher_.changedFiles())) {
-                show_.problems().print(stderr);
-                shown_.clear();
-                std::fprintf(stderr, "vestara: shaders read again at %s\n", seconds(clock_.now()).c_str());
-            } else {
-                reload();
-            }
-            t = clock_.now();
-        }
-        if (!(t < end_)) {
-            if (!options_.watch && !sync_) break;
-            // Watching or keyed from an editor, the show waits at its end.
-            if (!clock_.paused()) {
-                clock_.pause();
-                clock_.jumpTo(end_);
-            }
-            t = end_;
-        }
-        if (sync_) {
-            // The editor may move the show.
-            sync_->frame(t);
-            t = std::min(clock_.now(), end_);
-        }
-        // A show that never loaded shows its clear colour while it waits.
-        if (show_.loaded()) {
-            show_.player().drawFrame(t);
-        } else {
-            quenda->Vgs()->RenderScene(nullptr, nullptr, 0);
-        }
-        if (options_.watch) updateTitle(t);
-        if (onFrame) onFrame(t);
+}
+
+bool ShowPlayer::frame() {
+    CQuenda* quenda = show_.player().getQuenda();
+    if (!quenda->StillAlive() || quenda->Kbd()->KeyState(VK_ESCAPE)) return false;
+    const float before = clock_.now();
+    const bool moved = keys();
+    float t = clock_.now();
+    if (moved) {
+        clock_.seekTo(t);
+        if (t > before) catchUp(t, true);
     }
-    clock_.stop();
+    if (options_.watch && watcher_.changed(GetTickCount())) {
+        // A saved shader is read again alone: the show goes on as it is.
+        if (show_.reloadShaders(watcher_.changedFiles())) {
+            show_.problems().print(stderr);
+            shown_.clear();
+            std::fprintf(stderr, "vestara: shaders read again at %s\n", seconds(clock_.now()).c_str());
+        } else {
+            reload();
+        }
+        t = clock_.now();
+    }
+    if (!(t < end_)) {
+        if (!options_.watch && !sync_) return false;
+        // Watching or keyed from an editor, the show waits at its end.
+        if (!clock_.paused()) {
+            clock_.pause();
+            clock_.jumpTo(end_);
+        }
+        t = end_;
+    }
+    if (sync_) {
+        // The editor may move the show.
+        sync_->frame(t);
+        t = std::min(clock_.now(), end_);
+    }
+    // A show that never loaded shows its clear colour while it waits.
+    if (show_.loaded()) {
+        show_.player().drawFrame(t);
+    } else {
+        quenda->Vgs()->RenderScene(nullptr, nullptr, 0);
+    }
+    if (options_.watch) updateTitle(t);
+    if (onFrame) onFrame(t);
+    return true;
+}
+
+void ShowPlayer::end() { clock_.stop(); }
+
+void ShowPlayer::holdAt(float t) {
+    if (!clock_.paused()) clock_.pause();
+    clock_.jumpTo(t);
+    catchUp(clock_.now(), false);
 }
 
 int runPlay(const PlayOptions& options) {

@@ -30,8 +30,17 @@ public:
     ShowPlayer(Show& show, const PlayOptions& options);
     ~ShowPlayer();
 
-    // Plays until Escape, the window closing, or (not watching) the end.
+    // Plays until Escape, the window closing, or (not watching) the end, one
+    // frame at a time as the platform's main loop calls for them (see
+    // quenda::runMainLoop: in a browser, run returns at once).
     void run();
+    // The same in steps: the clock starts; each frame, false at the end (the
+    // frame is not drawn then); the clock and the music stop.
+    void begin();
+    bool frame();
+    void end();
+    // Pauses the show at `t`, drawn as a run from the start has it there.
+    void holdAt(float t);
 
     // Called after every frame with its show time (for tests).
     std::function<void(float time)> onFrame;

@@ -8,6 +8,7 @@
 //   vestara frames  SHOW PREFIX SECONDS...
 //   vestara import-sync FILE SHOW
 //   vestara edit    [SHOW] [--size WxH] [--no-music]
+//   vestara export-web SHOW OUT [--player DIR] [--force]
 //
 // Exit status: 0 success, 1 a problem in the show or the output, 2 a usage error.
 #include <CLI/CLI.hpp>
@@ -17,6 +18,7 @@
 #include "CaptureCommand.h"
 #include "CheckCommand.h"
 #include "EditCommand.h"
+#include "ExportWebCommand.h"
 #include "FramesCommand.h"
 #include "ImportSyncCommand.h"
 #include "PlayCommand.h"
@@ -120,6 +122,18 @@ int main(int argc, char** argv) {
     captureCommand->add_option("--segment", capture.segment,
                                "Only piece K of N equal pieces of the frames, e.g. 2/4, to share a long capture out");
 
+    ExportWebOptions web;
+    CLI::App* webCommand = app.add_subcommand(
+        "export-web", "Write a show as a web page: a folder any static web server serves, played in the browser");
+    webCommand->add_option("SHOW", web.show, "Show folder or packed show (zip)")->required();
+    webCommand->add_option("OUT", web.out,
+                           "The folder to write: index.html, vestara-player.js and .wasm, show.zip (made if missing)")
+        ->required();
+    webCommand->add_option("--player", web.player,
+                           "The browser's player's folder (default: share/vestara/web beside vestara, or "
+                           "VESTARA_WEB_PLAYER)");
+    webCommand->add_flag("--force", web.force, "Replace the files of an earlier export in OUT");
+
     std::string framesShow, framesPrefix;
     std::vector<std::string> framesTimes;
     CLI::App* framesCommand =
@@ -172,6 +186,7 @@ int main(int argc, char** argv) {
         return runEdit(edit);
     }
     if (*framesCommand) return runFrames(framesShow, framesPrefix, framesTimes);
+    if (*webCommand) return runExportWeb(web);
     if (*importCommand) return runImportSync(importFile, importShow);
     return runCheck(checkShow, checkGrid, checkScript);
 }

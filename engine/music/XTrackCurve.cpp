@@ -1,9 +1,10 @@
 #include "music/XTrackCurve.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 
 #include "music/XMusicValues.h"
@@ -17,11 +18,22 @@ const bool registered = MusicCurveFactory::Instance().Register("track", createPr
 
 bool byRow(const XTrackKey& key, uint32_t row) { return key.row < row; }
 
-// The shortest text that reads back as the same float.
+// The shortest text that reads back as the same float: the fewest digits
+// that do, written plainly or with an exponent, whichever is shorter (as
+// std::to_chars writes it, which not every C++ library has for floats).
 std::string exactText(float value) {
-    char text[32];
-    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, r.ptr);
+    if (!std::isfinite(value)) return std::string(std::signbit(value) ? "-" : "") + (std::isnan(value) ? "nan" : "inf");
+    char scientific[32];
+    int digits = 1;
+    for (; digits < 9; ++digits) {
+        std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, value);
+        if (std::strtof(scientific, nullptr) == value) break;
+    }
+    std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, value);
+    const int exponent = value == 0 ? 0 : std::atoi(std::strchr(scientific, 'e') + 1);
+    char plain[64];
+    std::snprintf(plain, sizeof plain, "%.*f", std::max(0, digits - 1 - exponent), value);
+    return std::strlen(plain) <= std::strlen(scientific) ? plain : scientific;
 }
 
 }  // namespace

@@ -1,33 +1,19 @@
 #include "quenda/CXDebug.h"
 
-#include <SDL2/SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "SeamsDetail.h"
+#include "window/MessageBox.h"
 
 namespace {
 
 thread_local int catching = 0;
 
-// A box needs a display; with none (or a driver that draws nowhere) stderr
-// is all the user gets.
-bool displayReachable() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return false;
-    const char* forced = std::getenv("SDL_VIDEODRIVER");
-    if (forced && (std::strcmp(forced, "offscreen") == 0 || std::strcmp(forced, "dummy") == 0)) return false;
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
-
 void show(const char* text, const char* caption) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::fflush(stderr);
-    if (displayReachable()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+    quenda::showMessageBox(text, caption);
 }
 
 }  // namespace

@@ -1,16 +1,11 @@
 #include "Device.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "gl/GlFrame.h"
 #include "quenda/Mesh.h"
-#include "quenda/Platform.h"
-#include "InputEvents.h"
 #include "SeamsDetail.h"
 
 namespace quenda {
@@ -28,15 +23,6 @@ bool sameQuad(const ColoredVertex* a, const ColoredVertex* b) {
     return true;
 }
 
-// SDL falls back to drivers that show nothing when no display answers; a
-// user who did not ask for one of them would watch an invisible show.
-bool drawsOnScreen() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return true;
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    return asked && std::strstr(asked, driver) != nullptr;
-}
-
 }  // namespace
 
 
@@ -50,96 +36,36 @@ bool Device::open(int width, int height, const char* title, const void* foreignW
         error = "the screen size " + std::to_string(width) + "x" + std::to_string(height) + " is not usable";
         return false;
     }
-    if (window_) {
+    if (hasGl_) {
         // A second graphics mode reuses the window and its context, so the
         // textures and objects made so far stay valid.
-        if (ownsWindow_) {
-            SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-            if (!fullScreen) SDL_SetWindowSize(window_, width, height);
-            SDL_SetWindowTitle(window_, title ? title : "");
-        }
+        window_->reopen(width, height, title, fullScreen);
         width_ = width;
         height_ = height;
         rebuildFrame();
         return true;
     }
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display reachable (") + SDL_GetError() + ")";
-        return false;
-    }
-    videoStarted_ = true;
-    if (!drawsOnScreen()) {
-        error = "no display reachable (set DISPLAY to an X server, or ask SDL for the offscreen driver)";
-        return false;
-    }
-    // Held for the rest of the process, like the video subsystem: the GL
-    // driver is loaded once, not again for every window.
-    static const bool glLibraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
-    (void)glLibraryHeld;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // As deep as the frame target's, for frames drawn straight into the window.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-
-    if (foreignWindow) {
-        SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
-        window_ = SDL_CreateWindowFrom(foreignWindow);
-        ownsWindow_ = false;
-    } else {
-        Uint32 flags = SDL_WINDOW_OPENGL;
-        if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        switch (showCommand) {
-            case SW_HIDE: flags |= SDL_WINDOW_HIDDEN; break;
-            case SW_SHOWMINIMIZED:
-            case SW_MINIMIZE:
-            case SW_SHOWMINNOACTIVE: flags |= SDL_WINDOW_MINIMIZED; break;
-            case SW_SHOWMAXIMIZED: flags |= SDL_WINDOW_MAXIMIZED; break;
-            default: break;
-        }
-        if (openWidth_ > 0 && openHeight_ > 0) flags |= SDL_WINDOW_RESIZABLE;
-        window_ = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   openWidth_ > 0 ? openWidth_ : width, openHeight_ > 0 ? openHeight_ : height, flags);
-        ownsWindow_ = true;
-    }
-    if (!window_) {
-        error = std::string("cannot open a window (") + SDL_GetError() + ")";
-        releaseWindow();
-        return false;
-    }
-    context_ = SDL_GL_CreateContext(window_);
-    if (!context_) {
-        error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
-        releaseWindow();
-        return false;
-    }
-    SDL_GL_MakeCurrent(window_, context_);
-    // Frames follow the display: adaptive vsync where the driver has it (a late
-    // frame tears instead of waiting a whole refresh), else plain vsync. A
-    // refused swap interval only means frames are not paced by the display.
-    if (vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!window_) window_ = GlWindow::create();
+    GlWindow::Settings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.title = title;
+    settings.foreignWindow = foreignWindow;
+    settings.fullScreen = fullScreen;
+    settings.showCommand = showCommand;
+    settings.vsync = vsync != 0;
+    settings.windowWidth = openWidth_;
+    settings.windowHeight = openHeight_;
+    if (!window_->open(settings, error)) return false;
+    hasGl_ = true;
     width_ = width;
     height_ = height;
     closed_ = false;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    windowSeen_ = !driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
-    // Under Wayland, with Mesa's software renderer at least, frames drawn
-    // straight into the window never reached the compositor.
-    directDriver_ = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "offscreen") == 0);
     rebuildFrame();
     return true;
 }
 
-uintptr_t Device::nativeWindowId() const {
-    if (!window_) return 0;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
-        return static_cast<uintptr_t>(info.info.x11.window);
-    }
-    return SDL_GetWindowID(window_);
-}
+uintptr_t Device::nativeWindowId() const { return hasGl_ ? window_->nativeId() : 0; }
 
 RenderTarget::~RenderTarget() {
     if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
@@ -153,16 +79,8 @@ void Device::close() {
     textures_.clear();
     renderer_.reset();
     frame_.reset();
-    releaseWindow();
-}
-
-void Device::releaseWindow() {
-    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-    context_ = nullptr;
-    if (window_ && ownsWindow_) SDL_DestroyWindow(window_);
-    window_ = nullptr;
-    // The video subsystem stays up until the process ends: shutting it down
-    // unloads the GL driver, and a later window would load it all again.
+    window_.reset();
+    hasGl_ = false;
 }
 
 void Device::setAntialias(bool on) {
@@ -186,12 +104,14 @@ void Device::rebuildFrame() {
     }
     frame_ = std::make_unique<GlFrame>(width_, height_, method);
     frame_->setClearColor(clearColor_);
-    frame_->setWindowSeen(windowSeen_);
+    frame_->setWindowSeen(window_->seen());
     updateDirect();
 }
 
 void Device::updateDirect() {
-    if (frame_) frame_->setDirect(drawIntoWindow_ && directDriver_ && !frameCopied_ && !presentToTexture_);
+    if (frame_) {
+        frame_->setDirect(drawIntoWindow_ && window_->takesDirectFrames() && !frameCopied_ && !presentToTexture_);
+    }
 }
 
 void Device::setPresentToTexture(bool on) {
@@ -230,32 +150,29 @@ void Device::present() {
         return;
     }
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
+    window_->drawableSize(w, h);
     if (w > 0 && h > 0) frame_->present(w, h, globalAlpha_ / 255.0f);
-    SDL_GL_SwapWindow(window_);
+    window_->swap();
 }
 
 void Device::swapWindow() {
-    if (!window_) return;
+    if (!hasGl_) return;
     makeCurrent();
-    SDL_GL_SwapWindow(window_);
+    window_->swap();
 }
 
 void Device::setWindowSize(int width, int height) {
-    if (!window_) {
+    if (!hasGl_) {
         openWidth_ = width;
         openHeight_ = height;
         return;
     }
-    if (!ownsWindow_) return;
-    SDL_SetWindowResizable(window_, SDL_TRUE);
-    SDL_SetWindowSize(window_, width, height);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    window_->setSize(width, height);
 }
 
 void Device::windowSize(int& width, int& height) const {
     width = height = 0;
-    if (window_) SDL_GL_GetDrawableSize(window_, &width, &height);
+    if (hasGl_) window_->drawableSize(width, height);
 }
 
 void Device::discardFrame() {
@@ -283,42 +200,26 @@ bool Device::readFrame(std::vector<uint8_t>& rgba) {
 }
 
 void Device::setTitle(const char* title) {
-    if (window_ && ownsWindow_) SDL_SetWindowTitle(window_, title ? title : "");
+    if (hasGl_) window_->setTitle(title);
 }
 
 void Device::setFullScreen(bool on) {
-    if (!window_ || !ownsWindow_) return;
-    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!on) SDL_SetWindowSize(window_, width_, height_);
+    if (hasGl_) window_->setFullScreen(on, width_, height_);
 }
 
-std::string Device::title() const { return window_ ? SDL_GetWindowTitle(window_) : ""; }
+std::string Device::title() const { return hasGl_ ? window_->title() : ""; }
 
-bool Device::fullScreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-}
+bool Device::fullScreen() const { return hasGl_ && window_->fullScreen(); }
 
 void Device::waitForInput(int milliseconds) {
-    if (videoStarted_) SDL_WaitEventTimeout(nullptr, milliseconds);
+    if (window_) window_->waitForInput(milliseconds);
 }
 
 bool Device::pump() {
     seams::detail::notePump();
     std::fill(std::begin(pressed_), std::end(pressed_), false);
-    if (!videoStarted_) return !closed_;
-    SDL_Event event;
-    InputEvent input;
-    while (SDL_PollEvent(&event)) {
-        if (listener_ && toInputEvent(event, input)) listener_(input);
-        if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.scancode < kScancodes) {
-            pressed_[event.key.keysym.scancode] = true;
-        }
-        if (event.type == SDL_QUIT) closed_ = true;
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE && window_ &&
-            event.window.windowID == SDL_GetWindowID(window_)) {
-            closed_ = true;
-        }
-    }
+    // A window that did not open still hands on what its system says.
+    if (window_) window_->pump(listener_, pressed_, kScancodes, closed_);
     return !closed_;
 }
 
@@ -383,7 +284,7 @@ void Device::flushPoints() {
 }
 
 void Device::makeCurrent() const {
-    if (context_ && SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
+    if (hasGl_) window_->makeCurrent();
 }
 
 bool Device::bindTarget(bool covers) {

@@ -14,8 +14,7 @@
 #include "scene/Camera.h"
 #include "scene/HandlePool.h"
 #include "scene/TextureStore.h"
-
-struct SDL_Window;
+#include "window/GlWindow.h"
 
 namespace quenda {
 
@@ -38,12 +37,12 @@ public:
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
-    bool hasGl() const { return context_ != nullptr; }
+    bool hasGl() const { return hasGl_; }
     // GL is there and drawing is not skipped.
     bool drawing() const { return hasGl() && !skipping_; }
     // Makes this device's GL context the current one (engines may share a thread).
     void makeCurrent() const;
-    bool hasWindow() const { return window_ != nullptr; }
+    bool hasWindow() const { return hasGl_; }
     bool closed() const { return closed_; }
     // The window stays after all: its host asked the user, who said so.
     void keepOpen() { closed_ = false; }
@@ -128,7 +127,7 @@ public:
     void setWindowSize(int width, int height);
     // True where what is drawn into the window's own framebuffer reaches the
     // screen as drawn.
-    bool takesDirectDrawing() const { return window_ && directDriver_; }
+    bool takesDirectDrawing() const { return hasGl_ && window_->takesDirectFrames(); }
     void windowSize(int& width, int& height) const;
     // While on, a present finishes the frame into a texture (see
     // finishedTexture) and leaves the window to the host, which shows it
@@ -142,8 +141,10 @@ public:
     void setFrameCopied(bool on);
     GLuint finishedTexture() const { return finished_; }
     void swapWindow();
-    // The key (an SDL scancode) went down during the last pump.
+    // The key (a USB scancode) went down during the last pump.
     bool pressed(int scancode) const { return scancode >= 0 && scancode < kScancodes && pressed_[scancode]; }
+    // The key is held down now.
+    bool keyDown(int scancode) const { return window_ && window_->keyDown(scancode); }
 
     void setTitle(const char* title);
     std::string title() const;
@@ -157,25 +158,20 @@ private:
     // Tells the frame whether it may go straight to the window.
     void updateDirect();
     void close();
-    void releaseWindow();
     bool bindTarget(bool covers = false);
     void flushPoints();
 
-    SDL_Window* window_ = nullptr;
-    void* context_ = nullptr;
-    bool ownsWindow_ = true;
+    std::unique_ptr<GlWindow> window_;  // made at the first open, kept when that fails
+    bool hasGl_ = false;
     bool closed_ = false;
     static constexpr int kScancodes = 512;
     bool pressed_[kScancodes] = {};
-    bool videoStarted_ = false;
     bool skipping_ = false;
     bool presentToTexture_ = false;
     bool drawIntoWindow_ = false;
-    bool directDriver_ = false;  // a video driver whose windows take frames drawn straight in
     bool frameCopied_ = false;
     GLuint finished_ = 0;
     InputListener listener_;
-    bool windowSeen_ = true;  // false for a driver that shows nothing (offscreen)
     int width_ = 0;
     int height_ = 0;
     int openWidth_ = 0;  // the size asked for the window before it opened

@@ -1,7 +1,5 @@
 #include "quenda/Ticks.h"
 
-#include <SDL2/SDL_timer.h>
-
 #include <chrono>
 
 #include "SeamsDetail.h"
@@ -9,7 +7,10 @@
 uint32_t GetTickCount() {
     uint32_t now = 0;
     if (quenda::seams::detail::fakeTicks(now)) return now;
-    return SDL_GetTicks();
+    // Milliseconds from the first count on, wrapping as 32 bits do.
+    static const auto first = std::chrono::steady_clock::now();
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - first).count());
 }
 
 namespace quenda {

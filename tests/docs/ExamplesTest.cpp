@@ -96,7 +96,9 @@ TEST(DocPictures, TheReadmeStripShowsTheShowcase) {
 
 TEST(DocPictures, EveryCommittedPictureBelongsToAnExample) {
     // A picture no example draws any more would go stale unnoticed.
-    std::set<std::string> named = {"img/sample-strip.png", "img/showcase-strip.png", "img/studio.png"};
+    // The page in a browser is taken by tools/web-picture.
+    std::set<std::string> named = {"img/sample-strip.png", "img/showcase-strip.png", "img/studio.png",
+                                   "img/web-page.png"};
     for (const DocExample& e : examplesWithPictures()) named.insert(e.picture);
     for (const auto& entry : std::filesystem::directory_iterator(fixturePath("docs/img"))) {
         const std::string picture = "img/" + entry.path().filename().string();

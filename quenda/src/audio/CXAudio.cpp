@@ -8,9 +8,9 @@
 #include "ModuleDecoder.h"
 #include "MusicAnalysis.h"
 #include "PacedOutput.h"
-#include "SdlOutput.h"
 #include "SeamsDetail.h"
 #include "SilentOutput.h"
+#include "SoundOutput.h"
 #include "StreamDecoder.h"
 #include "quenda/CXMem.h"
 #include "quenda/Report.h"
@@ -77,9 +77,9 @@ bool CXAudio::Init(int device, uint32_t freq, uint32_t flags) {
     if (device == 1 && quenda::seams::detail::pacedAudio()) {
         next = std::make_unique<quenda::PacedOutput>(*mixer_, *quenda::seams::detail::pacedAudio());
     } else if (device == 1) {
-        auto sound = std::make_unique<quenda::SdlOutput>(*mixer_);
         std::string why;
-        if (!sound->open(why)) {
+        auto sound = quenda::openSoundOutput(*mixer_, why);
+        if (!sound) {
             if (!outputFailureTold_) {
                 quenda::warnf("AUDIO", "no sound output (%s); the music plays silent", why.c_str());
                 outputFailureTold_ = true;

@@ -3,9 +3,16 @@
 #include <SDL2/SDL.h>
 
 #include "Mixer.h"
+#include "SoundOutput.h"
 #include "quenda/CXAudio.h"
 
 namespace quenda {
+
+std::unique_ptr<AudioOutput> openSoundOutput(Mixer& mixer, std::string& error) {
+    auto sound = std::make_unique<SdlOutput>(mixer);
+    if (!sound->open(error)) return nullptr;
+    return sound;
+}
 
 bool SdlOutput::open(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

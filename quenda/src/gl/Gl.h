@@ -1,11 +1,16 @@
-// OpenGL 3.3 core, called directly through glvnd.
+// OpenGL 3.3 core, called directly through glvnd; OpenGL ES 3.0 (WebGL 2)
+// in the browser. What differs between the two is in GlDialect.h.
 #pragma once
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #ifndef GL_GLEXT_PROTOTYPES
 #define GL_GLEXT_PROTOTYPES 1
 #endif
 #include <GL/gl.h>
 #include <GL/glext.h>
+#endif
 
 #include <cstddef>
 

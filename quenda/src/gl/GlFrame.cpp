@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "gl/GlDialect.h"
 #include "gl/Shaders.h"
 
 #include "quenda/Report.h"
@@ -60,8 +61,10 @@ GlFrame::Pass::Pass(bool filter)
 
 GlFrame::GlFrame(int width, int height, Antialiasing method) : width_(width), height_(height), method_(method) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    windowAlphaBits_ = std::max(windowBits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE),
-                                windowBits(GL_FRONT_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE));
+    windowAlphaBits_ = 0;
+    for (GLenum buffer : kWindowColorBuffers) {
+        windowAlphaBits_ = std::max(windowAlphaBits_, windowBits(buffer, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE));
+    }
     windowDepthBits_ = windowBits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
     if (!build(method == Antialiasing::Multisample ? kSamples : 0) && method == Antialiasing::Multisample) {
         quenda::warnf("GL", "%dx multisampling is not available, drawing without it", kSamples);
@@ -150,7 +153,7 @@ void GlFrame::clear(bool colour, bool depth) {
     glViewport(0, 0, width_, height_);
     const uint32_t rgb = clearColor_;
     glClearColor(((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1.0f);
-    glClearDepth(1.0);
+    clearDepthTo(1.0f);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
     const GLbitfield buffers = (colour ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0);
@@ -166,7 +169,7 @@ void GlFrame::drawPass(const Pass& pass, GLuint source, int x, int y, int w, int
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    drawWireFrames(false);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
     glBindSampler(0, 0);

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "gl/GlDialect.h"
 #include "gl/Shaders.h"
 #include "quenda/Mesh.h"
 #include "scene/Camera.h"
@@ -161,7 +162,7 @@ void Renderer::drawObject(Object3D& object, const TextureStore& textures, const 
     } else {
         glDisable(GL_CULL_FACE);
     }
-    glPolygonMode(GL_FRONT_AND_BACK, wire ? GL_LINE : GL_FILL);
+    drawWireFrames(wire);
     object.gl->bind();
     if (subset) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, subset->elements);
     const std::vector<GlMesh::Range>& ranges = subset ? *subset->ranges : object.gl->ranges();
@@ -185,12 +186,11 @@ void Renderer::drawObject(Object3D& object, const TextureStore& textures, const 
         bool writeDepth = true;
         setBlend(op, slot.diffuse.a, 0, writeDepth);
         glDepthMask(writeDepth && !wire ? GL_TRUE : GL_FALSE);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<uintptr_t>(range.first) * sizeof(uint32_t)));
+        drawTriangles(range.first, range.count, wire);
     }
     if (subset) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, object.gl->elements());
     glBindVertexArray(0);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    drawWireFrames(false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

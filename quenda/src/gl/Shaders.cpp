@@ -167,7 +167,7 @@ void main() {
 )";
 
 // One triangle that covers the target.
-const char* const kPresentVertex = R"(#version 330 core
+const char* const kPresentVertex = R"(
 out vec2 vUv;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -222,8 +222,8 @@ void main() {
 }
 )";
 
-std::string header(const SurfaceVariant& v) {
-    return "#version 330 core\n#define OPERATION " + std::to_string(v.operation) + "\n#define LIGHTING " +
+std::string header(const SurfaceVariant& v, GlslDialect dialect) {
+    return std::string(glslVersion(dialect)) + "#define OPERATION " + std::to_string(v.operation) + "\n#define LIGHTING " +
            (v.lighting ? "1" : "0") + "\n#define FLAT " + (v.flat ? "1" : "0") + "\n#define VERTEX_COLOR " +
            (v.vertexColor ? "1" : "0") + "\n";
 }
@@ -265,22 +265,27 @@ SurfaceVariant SurfaceVariant::of(uint32_t operation, bool lighting, bool flat, 
     return v;
 }
 
-std::string surfaceVertex(const SurfaceVariant& variant) { return header(variant) + kSurfaceVertex; }
-
-std::string surfaceFragment(const SurfaceVariant& variant) {
-    return header(variant) + kFragmentCommon + kSurfaceFragment;
+std::string surfaceVertex(const SurfaceVariant& variant, GlslDialect dialect) {
+    return header(variant, dialect) + kSurfaceVertex;
 }
 
-std::string lightFragment(bool flat) {
+std::string surfaceFragment(const SurfaceVariant& variant, GlslDialect dialect) {
+    return header(variant, dialect) + kFragmentCommon + kSurfaceFragment;
+}
+
+std::string lightFragment(bool flat, GlslDialect dialect) {
     SurfaceVariant v;
     v.flat = flat;
-    return header(v) + kFragmentCommon + kLightFragment;
+    return header(v, dialect) + kFragmentCommon + kLightFragment;
 }
 
-std::string presentVertex() { return kPresentVertex; }
+std::string presentVertex(GlslDialect dialect) {
+    // The literal starts with its own line break.
+    return std::string(glslVersion(dialect)) + (kPresentVertex + 1);
+}
 
-std::string presentFragment(bool filter) {
-    return std::string("#version 330 core\n#define FILTER ") + (filter ? "1" : "0") + "\n" + kPresentFragment;
+std::string presentFragment(bool filter, GlslDialect dialect) {
+    return std::string(glslVersion(dialect)) + "#define FILTER " + (filter ? "1" : "0") + "\n" + kPresentFragment;
 }
 
 }  // namespace shaders

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "gl/GlDialect.h"
+
 namespace quenda {
 namespace shaders {
 
@@ -26,14 +28,15 @@ struct SurfaceVariant {
 
 // Objects, screen planes and particles: the texture operations and the
 // light at the camera.
-std::string surfaceVertex(const SurfaceVariant& variant);
-std::string surfaceFragment(const SurfaceVariant& variant);
+// Each in the dialect of this build's GL unless asked for the other.
+std::string surfaceVertex(const SurfaceVariant& variant, GlslDialect dialect = kGlslDialect);
+std::string surfaceFragment(const SurfaceVariant& variant, GlslDialect dialect = kGlslDialect);
 // The additive pass of a dynamic light.
-std::string lightFragment(bool flat);
+std::string lightFragment(bool flat, GlslDialect dialect = kGlslDialect);
 // The pass that puts the finished frame on the window, faded, and filtered
 // where the filter is the antialiasing.
-std::string presentVertex();
-std::string presentFragment(bool filter);
+std::string presentVertex(GlslDialect dialect = kGlslDialect);
+std::string presentFragment(bool filter, GlslDialect dialect = kGlslDialect);
 
 }  // namespace shaders
 }  // namespace quenda

@@ -1,13 +1,12 @@
 #include "scene/TextureStore.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 
 #include "images/ImageDecoder.h"
 #include "quenda/Report.h"
+#include "window/GlWindow.h"
 
 namespace quenda {
 
@@ -33,7 +32,7 @@ std::string TextureStore::budgetText(int side) {
 int TextureStore::maxSide() {
     // The driver's limit once a context exists; a common one before.
     static GLint driver = 0;
-    if (driver == 0 && SDL_GL_GetCurrentContext()) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &driver);
+    if (driver == 0 && GlWindow::contextCurrent()) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &driver);
     return driver > 0 ? driver : 16384;
 }
 

@@ -50,7 +50,7 @@ bool ShaderCheck::compile(const std::string& fragment, std::string& log) {
     log.clear();
     if (!openContext()) return compileWithGlslang(fragment, log);
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
-    GlProgram program(ShaderSource::vertex(), fragment.c_str(), "check", &log);
+    GlProgram program(ShaderSource::vertex().c_str(), fragment.c_str(), "check", &log);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "Device.h"
+#include "gl/GlDialect.h"
 #include "quenda/CXXfs.h"
 #include "quenda/FileLimits.h"
 #include "quenda/Report.h"
@@ -371,7 +372,7 @@ GLuint ShaderPlanes::channelTexture(uint32_t handle, Plane& plane, const ShaderC
             if (!music_) {
                 glGenTextures(1, &music_);
                 glBindTexture(GL_TEXTURE_2D, music_);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, 512, 2, 0, GL_RED, GL_FLOAT, nullptr);
+                glTexImage2D(GL_TEXTURE_2D, 0, kFilteredFloatFormat, 512, 2, 0, GL_RED, GL_FLOAT, nullptr);
                 musicChanged_ = true;
             }
             if (musicChanged_) {

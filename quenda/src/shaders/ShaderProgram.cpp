@@ -5,7 +5,7 @@
 namespace quenda {
 
 ShaderProgram::ShaderProgram(const std::string& fragment, const char* name, std::string& log)
-    : program_(ShaderSource::vertex(), fragment.c_str(), name, &log),
+    : program_(ShaderSource::vertex().c_str(), fragment.c_str(), name, &log),
       resolution_(program_.uniform("iResolution")),
       time_(program_.uniform("iTime")),
       timeDelta_(program_.uniform("iTimeDelta")),

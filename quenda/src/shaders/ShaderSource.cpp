@@ -9,7 +9,6 @@ namespace {
 
 // The standard inputs under the names shared shaders use.
 const char* const kInputs =
-    "#version 330 core\n"
     "#define HW_PERFORMANCE 1\n"
     "uniform vec3 iResolution;\n"
     "uniform float iTime;\n"
@@ -121,15 +120,16 @@ std::string withoutSeverity(std::string text) {
 
 }  // namespace
 
-const char* ShaderSource::vertex() {
-    return "#version 330 core\n"
+std::string ShaderSource::vertex(GlslDialect dialect) {
+    return std::string(glslVersion(dialect)) +
            "in vec2 aPosition;\n"
            "void main() {\n"
            "    gl_Position = vec4(aPosition, 0.0, 1.0);\n"
            "}\n";
 }
 
-std::string ShaderSource::fragment(const std::string& text, const std::vector<std::string>& uniforms, bool placed) {
+std::string ShaderSource::fragment(const std::string& text, const std::vector<std::string>& uniforms, bool placed,
+                                   GlslDialect dialect) {
     std::string body = text;
     // A byte-order mark that an editor put first is not GLSL.
     if (body.compare(0, 3, "\xEF\xBB\xBF") == 0) body.erase(0, 3);
@@ -142,7 +142,8 @@ std::string ShaderSource::fragment(const std::string& text, const std::vector<st
             body.replace(at, (end == std::string::npos ? body.size() : end) - at, "");
         }
     }
-    std::string out = kInputs;
+    std::string out = glslVersion(dialect);
+    out += kInputs;
     for (const std::string& name : uniforms) {
         if (!declares(body, name)) out += "uniform float " + name + ";\n";
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "gl/GlDialect.h"
+
 namespace quenda {
 
 // A line of the author's file and what the compiler says of it.
@@ -19,9 +21,11 @@ public:
     // The float uniforms a show binds besides the standard inputs; a name
     // the shader declares itself is left to its own declaration. `placed`:
     // the plane may cover part of the target (see vestaraPlace); else it
-    // covers all of it.
-    static std::string fragment(const std::string& body, const std::vector<std::string>& uniforms, bool placed = true);
-    static const char* vertex();
+    // covers all of it. In the dialect of this build's GL unless asked for
+    // the other.
+    static std::string fragment(const std::string& body, const std::vector<std::string>& uniforms, bool placed = true,
+                                GlslDialect dialect = kGlslDialect);
+    static std::string vertex(GlslDialect dialect = kGlslDialect);
 
     // The problems in a compiler's log, at the author's lines. Logs come as
     // "0:12(5): error: text" (Mesa), "0(12) : error C0000: text" (NVIDIA)

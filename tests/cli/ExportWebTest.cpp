@@ -1,0 +1,110 @@
+// vestara export-web as a user runs it, with a stand-in for the browser's
+// player (its files are copied, not run): what goes into the folder, what is
+// left out of the show, and when it refuses.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "Files.h"
+#include "Process.h"
+
+namespace {
+
+const std::string kShow = std::string(VESTARA_SOURCE_DIR) + "/shows/sample";
+
+class ExportWeb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        player_ = dir_.path() + "/player";
+        dir_.write("player/index.html", "<title>@TITLE@</title> @WIDTH@x@HEIGHT@ @DATA@ @DATA_SIZE@ @FULLSCREEN@");
+        dir_.write("player/vestara-player.js", "// the player");
+        dir_.write("player/vestara-player.wasm", "wasm");
+    }
+    ProcessResult exportWeb(const std::string& show, const std::string& out, std::vector<std::string> more = {}) {
+        std::vector<std::string> args = {"export-web", show, out, "--player", player_};
+        args.insert(args.end(), more.begin(), more.end());
+        return runProgram(programPath("vestara"), args, dir_.path(), {}, 120);
+    }
+    TempDir dir_;
+    std::string player_;
+};
+
+TEST_F(ExportWeb, WritesThePageThePlayerAndTheShowPackedAsThePlayerReadsIt) {
+    const std::string out = dir_.path() + "/site";
+    const ProcessResult r = exportWeb(kShow, out);
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    const std::string page = readFile(out + "/index.html");
+    const std::string data = readFile(out + "/show.zip");
+    EXPECT_EQ(page, "<title>Vestara sample show</title> 800x600 show.zip " + std::to_string(data.size()) + " false");
+    EXPECT_EQ(readFile(out + "/vestara-player.wasm"), "wasm");
+    // The packed show loads as the show did.
+    const ProcessResult check = runProgram(programPath("vestara"), {"check", out + "/show.zip"}, dir_.path(), {}, 120);
+    EXPECT_EQ(check.exitStatus, 0) << check.out << check.err;
+    for (const char* name : {"options.xml", "script/demo.zrk", "music/sample.xm", "data/crystal.gltf"}) {
+        EXPECT_NE(data.find(name), std::string::npos) << name;
+    }
+    // A packed show goes as it is.
+    const ProcessResult again = exportWeb(out + "/show.zip", dir_.path() + "/again");
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_EQ(readFile(dir_.path() + "/again/show.zip"), data);
+}
+
+TEST_F(ExportWeb, FilesThatLeadOutsideTheShowAreLeftOutAndSaid) {
+    const std::string show = dir_.path() + "/show";
+    ASSERT_EQ(runProgram("/bin/cp", {"-r", kShow, show}, dir_.path(), {}, 60).exitStatus, 0);
+    const std::string secret = dir_.write("secret.txt", "not the show's");
+    ASSERT_EQ(::symlink(secret.c_str(), (show + "/data/leak.txt").c_str()), 0);
+    ASSERT_EQ(::symlink(dir_.path().c_str(), (show + "/data/up").c_str()), 0);
+    const std::string title = "<script>&'\"";
+    std::string options = readFile(show + "/options.xml");
+    options.replace(options.find("Vestara sample show"), 19, "&lt;script&gt;&amp;'\"");
+    dir_.write("show/options.xml", options);
+
+    const ProcessResult r = exportWeb(show, dir_.path() + "/site");
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_NE(r.err.find("data/leak.txt: leads outside the show, left out"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("data/up: leads outside the show, left out"), std::string::npos) << r.err;
+    const std::string data = readFile(dir_.path() + "/site/show.zip");
+    EXPECT_EQ(data.find("leak.txt"), std::string::npos);
+    EXPECT_EQ(data.find("not the show's"), std::string::npos);
+    // The title is the page's text, not its markup.
+    const std::string page = readFile(dir_.path() + "/site/index.html");
+    EXPECT_EQ(page.find(title), std::string::npos);
+    EXPECT_NE(page.find("&lt;script&gt;&amp;&#39;&quot;"), std::string::npos) << page;
+}
+
+TEST_F(ExportWeb, RefusesWhatItCannotDoWellAndTellsWhy) {
+    const std::string out = dir_.path() + "/site";
+    ASSERT_EQ(exportWeb(kShow, out).exitStatus, 0);
+    // An earlier export stays unless asked; a link in its place is replaced, not followed.
+    const ProcessResult twice = exportWeb(kShow, out);
+    EXPECT_EQ(twice.exitStatus, 1);
+    EXPECT_NE(twice.err.find("exists already (--force replaces it)"), std::string::npos) << twice.err;
+    const std::string outside = dir_.write("outside.html", "mine");
+    ASSERT_EQ(::unlink((out + "/index.html").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.c_str(), (out + "/index.html").c_str()), 0);
+    EXPECT_EQ(exportWeb(kShow, out, {"--force"}).exitStatus, 0);
+    EXPECT_EQ(readFile(outside), "mine");
+    struct stat st {};
+    ASSERT_EQ(::lstat((out + "/index.html").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+
+    const struct {
+        const char* what;
+        std::string show, player, said;
+    } cases[] = {
+        {"no player", kShow, dir_.path() + "/none", "the browser's player is not built"},
+        {"no show", dir_.path() + "/nothing", player_, "there is no such show folder or file"},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult r = runProgram(programPath("vestara"),
+                                           {"export-web", c.show, dir_.path() + "/other", "--player", c.player},
+                                           dir_.path(), {}, 60);
+        EXPECT_EQ(r.exitStatus, 1) << c.what;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.what << ": " << r.err;
+    }
+}
+
+}  // namespace
