@@ -13,6 +13,8 @@
 #include <sstream>
 #include <vector>
 
+#include "quenda/FileLimits.h"
+
 namespace {
 
 // Zip's records are little-endian whatever the machine.
@@ -120,6 +122,18 @@ bool ShowPacker::pack(const std::string& folder, const std::string& zipPath, std
     uint64_t at = 0;
     for (const std::string& name : names) {
         const std::string path = std::string(real) + "/" + name;
+        // Judged by its size before it is read: no reader of the player
+        // takes a file larger than this, so it stays out of the memory too.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) {
+            error = path + ": cannot be read";
+            return false;
+        }
+        if (static_cast<uint64_t>(st.st_size) > quenda::kAnyFileLimit.bytes) {
+            std::fprintf(notes, "vestara: %s: %s; left out\n", path.c_str(),
+                         quenda::tooLargeText(static_cast<uint64_t>(st.st_size), quenda::kAnyFileLimit).c_str());
+            continue;
+        }
         std::ifstream in(path, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();

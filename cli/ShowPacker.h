@@ -1,6 +1,7 @@
 // A show folder written as one packed show: a zip archive of every file in
 // it, as the player reads a packed show. Files are taken from the folder and
-// below only: a link that leads outside it is left out and said.
+// below only: a link that leads outside it is left out and said, and so is a
+// file larger than any the player reads.
 #pragma once
 
 #include <cstdio>

@@ -51,10 +51,11 @@ TEST_F(ExportWeb, WritesThePageThePlayerAndTheShowPackedAsThePlayerReadsIt) {
     EXPECT_EQ(readFile(dir_.path() + "/again/show.zip"), data);
 }
 
-TEST_F(ExportWeb, FilesThatLeadOutsideTheShowAreLeftOutAndSaid) {
+TEST_F(ExportWeb, FilesThatLeadOutsideTheShowOrAreTooLargeAreLeftOutAndSaid) {
     const std::string show = dir_.path() + "/show";
     ASSERT_EQ(runProgram("/bin/cp", {"-r", kShow, show}, dir_.path(), {}, 60).exitStatus, 0);
     const std::string secret = dir_.write("secret.txt", "not the show's");
+    sparseFile(show + "/data/huge.bin", 300ull << 20);
     ASSERT_EQ(::symlink(secret.c_str(), (show + "/data/leak.txt").c_str()), 0);
     ASSERT_EQ(::symlink(dir_.path().c_str(), (show + "/data/up").c_str()), 0);
     const std::string title = "<script>&'\"";
@@ -66,6 +67,9 @@ TEST_F(ExportWeb, FilesThatLeadOutsideTheShowAreLeftOutAndSaid) {
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_NE(r.err.find("data/leak.txt: leads outside the show, left out"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("data/up: leads outside the show, left out"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("data/huge.bin: it is 300 MB, more than the 256 MB any file of a show may be; left out"),
+              std::string::npos)
+        << r.err;
     const std::string data = readFile(dir_.path() + "/site/show.zip");
     EXPECT_EQ(data.find("leak.txt"), std::string::npos);
     EXPECT_EQ(data.find("not the show's"), std::string::npos);

@@ -31,6 +31,8 @@ constexpr FileLimit kPathLimit{16 * kMegabyte, "a path"};
 constexpr FileLimit kOctreeLimit{1 * kMegabyte, "an octree's settings"};
 constexpr FileLimit kSkinLimit{1 * kMegabyte, "a skin"};
 constexpr FileLimit kShaderLimit{4 * kMegabyte, "a shader"};
+// The largest of those: no file of a show is read whole past it.
+constexpr FileLimit kAnyFileLimit{256 * kMegabyte, "any file of a show"};
 
 // "it is 1024 MB, more than the 64 MB a document may be"
 std::string tooLargeText(uint64_t bytes, const FileLimit& limit);
