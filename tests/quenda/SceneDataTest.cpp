@@ -119,6 +119,33 @@ TEST_F(SceneDataTest, AReplacedVertexArrayTakesTheFacesThatPointAtIt) {
     EXPECT_FLOAT_EQ(normals[first.v[0]].z, first.normal.z);
 }
 
+TEST_F(SceneDataTest, AModelWithoutNormalsGetsSmoothOnesOverItsSeams) {
+    // An octahedron whose every corner has a texture coordinate of its own,
+    // so that no two faces share a vertex: each normal is still the mean
+    // of the four faces at its position, which points straight out.
+    std::string obj = "v 1 0 0\nv -1 0 0\nv 0 1 0\nv 0 -1 0\nv 0 0 1\nv 0 0 -1\n";
+    int texel = 0;
+    for (int octant = 0; octant < 8; ++octant) {
+        const int x = octant & 1 ? 2 : 1, y = octant & 2 ? 4 : 3, z = octant & 4 ? 6 : 5;
+        const bool outward = ((octant & 1) + (octant >> 1 & 1) + (octant >> 2 & 1)) % 2 == 0;
+        const int corners[3] = {x, outward ? y : z, outward ? z : y};
+        obj += "f";
+        for (int c : corners) {
+            obj += " " + std::to_string(c) + "/" + std::to_string(++texel);
+        }
+        obj += "\n";
+    }
+    for (int t = 0; t < texel; ++t) obj += "vt " + std::to_string(t / 24.0) + " 0\n";
+    const uint32_t model = quenda.O3d()->LoadObject(dir.write("octahedron.obj", obj).c_str());
+    ASSERT_NE(model, 0u);
+    ASSERT_EQ(quenda.O3d()->GetNumberVertex(model), 24u);
+    const OVertex* p = quenda.O3d()->GetVertexPointer(model);
+    const OVertex* n = quenda.O3d()->GetObjectNormalsPointer(model);
+    for (uint32_t i = 0; i < 24; ++i) {
+        EXPECT_NEAR(n[i].x * p[i].x + n[i].y * p[i].y + n[i].z * p[i].z, 1.0, 1e-6) << "vertex " << i;
+    }
+}
+
 TEST_F(SceneDataTest, ThePackedMasterFileIsReadFirst) {
     ZipWriter zip;
     zip.add("data/torus.obj", readFile(fixturePath("shows/sample/data/torus.obj")));

@@ -14,6 +14,7 @@
 #include "quenda/CXXfs.h"
 #include "quenda/Report.h"
 #include "scene/KeyframeFiles.h"
+#include "scene/SmoothNormals.h"
 #include "scene/TextureNames.h"
 
 namespace quenda {
@@ -101,13 +102,13 @@ struct Builder {
     void addMesh(const aiMesh* mesh, int node, const std::string& nodeName) {
         if (!(mesh->mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) return;
         const uint32_t base = static_cast<uint32_t>(object.restVertices.size());
+        const std::vector<OVertex> normals = normalsOf(mesh);
         addBones(mesh, base);
-        addTargets(mesh, base, nodeName);
+        addTargets(mesh, base, nodeName, normals);
         for (unsigned i = 0; i < mesh->mNumVertices; ++i) {
             const aiVector3D& p = mesh->mVertices[i];
-            const aiVector3D n = mesh->mNormals ? mesh->mNormals[i] : aiVector3D(0, 1, 0);
             object.restVertices.push_back(OVertex{p.x, p.y, p.z});
-            object.restNormals.push_back(OVertex{n.x, n.y, n.z});
+            object.restNormals.push_back(normals[i]);
             object.vertexNode.push_back(static_cast<uint32_t>(node));
         }
         for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
@@ -125,6 +126,28 @@ struct Builder {
             out.material = mesh->mMaterialIndex;
             object.faces.push_back(out);
         }
+    }
+
+    // The file's normals, or smooth ones of our own where it gives none.
+    static std::vector<OVertex> normalsOf(const aiMesh* mesh) {
+        std::vector<OVertex> normals(mesh->mNumVertices);
+        if (mesh->mNormals) {
+            for (unsigned i = 0; i < mesh->mNumVertices; ++i) {
+                normals[i] = OVertex{mesh->mNormals[i].x, mesh->mNormals[i].y, mesh->mNormals[i].z};
+            }
+            return normals;
+        }
+        std::vector<OVertex> positions(mesh->mNumVertices);
+        for (unsigned i = 0; i < mesh->mNumVertices; ++i) {
+            positions[i] = OVertex{mesh->mVertices[i].x, mesh->mVertices[i].y, mesh->mVertices[i].z};
+        }
+        std::vector<uint32_t> triangles;
+        triangles.reserve(static_cast<size_t>(mesh->mNumFaces) * 3);
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            if (face.mNumIndices == 3) triangles.insert(triangles.end(), face.mIndices, face.mIndices + 3);
+        }
+        return smoothNormals(positions, triangles);
     }
 
     void addBones(const aiMesh* mesh, uint32_t base) {
@@ -154,7 +177,7 @@ struct Builder {
         }
     }
 
-    void addTargets(const aiMesh* mesh, uint32_t base, const std::string& nodeName) {
+    void addTargets(const aiMesh* mesh, uint32_t base, const std::string& nodeName, const std::vector<OVertex>& normals) {
         Skeleton::MorphTrack track;
         track.first = static_cast<uint32_t>(skeleton.targets.size());
         for (unsigned a = 0; a < mesh->mNumAnimMeshes; ++a) {
@@ -169,10 +192,10 @@ struct Builder {
                     out.positions.push_back(OVertex{d.x, d.y, d.z});
                 }
             }
-            if (target->mNormals && mesh->mNormals && target->mNumVertices == mesh->mNumVertices) {
+            if (target->mNormals && target->mNumVertices == mesh->mNumVertices) {
                 for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
-                    const aiVector3D d = target->mNormals[v] - mesh->mNormals[v];
-                    out.normals.push_back(OVertex{d.x, d.y, d.z});
+                    const aiVector3D& n = target->mNormals[v];
+                    out.normals.push_back(OVertex{n.x - normals[v].x, n.y - normals[v].y, n.z - normals[v].z});
                 }
             }
             skeleton.targets.push_back(std::move(out));
@@ -400,8 +423,8 @@ std::unique_ptr<Object3D> loadObjectFile(CXXfs& files, const std::string& name, 
     importer.SetIOHandler(new EngineFiles(files));
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     const aiScene* scene = importer.ReadFile(
-        path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals |
-                  aiProcess_SortByPType | aiProcess_LimitBoneWeights | aiProcess_ConvertToLeftHanded);
+        path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_SortByPType |
+                  aiProcess_LimitBoneWeights | aiProcess_ConvertToLeftHanded);
     if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
         error = importer.GetErrorString();
         if (error.empty()) error = "no scene in the file";
