@@ -1,16 +1,20 @@
 // show_logic SHOW [FRAMES [ROUNDS]]: a show's logic without drawing, frame
 // by frame at 60 frames a second: the intervals active, the first curves'
-// values and where every object stands. The same program built for the
-// browser (run in node) must print the same. ROUNDS runs the frames again
-// that many times, printed once, for timing; stderr gets the time they took.
+// values and where every object, and every copy of one that a modifier
+// deforms, stands. The same program built for the browser (run in node) must
+// print the same, to the rounding of the mathematics library. ROUNDS runs
+// the frames again that many times, printed once, for timing; stderr gets
+// the time they took.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Vestara.h"
 #include "quenda/Quenda.h"
+#include "resources/XObjectResource.h"
 #include "resources/XResource.h"
 #include "resources/XResourceManagerClass.h"
 #include "script/VestaraTree.h"
@@ -39,17 +43,18 @@ int main(int argc, char** argv) {
     XCurveManagerClass& curves = *tree.getXCurveManager();
     XResourceManagerClass& resources = *tree.getXResourceManager();
     CXO3d& objects = *show.player().getQuenda()->O3d();
-    std::vector<uint32_t> objectHandles;
+    std::vector<XObjectResource*> objectResources;
     for (int i = 0; i < resources.size(); ++i) {
-        XResource* r = resources.getXResource(static_cast<unsigned int>(i));
-        if (r && r->getType() == XRES_OBJECT) objectHandles.push_back(r->getQuendaHandle());
+        if (auto* r = dynamic_cast<XObjectResource*>(resources.getXResource(static_cast<unsigned int>(i))))
+            objectResources.push_back(r);
     }
+    std::vector<std::pair<uint32_t, char>> objectHandles;
     const unsigned int curveCount = std::min(curves.getNumOfCurves(), 4u);
 
     std::vector<XInterval*> active;
     std::string lines;
     lines.reserve(static_cast<size_t>(frames) * 256);
-    char text[128];
+    char text[256];
     const auto started = std::chrono::steady_clock::now();
     for (int round = 0; round < rounds; ++round) {
         if (round > 0) lines.clear();
@@ -67,15 +72,23 @@ int main(int argc, char** argv) {
                 std::snprintf(text, sizeof text, " c%.6g", curves.getCurve(c)->GetValue(t));
                 lines += text;
             }
-            for (uint32_t handle : objectHandles) {
+            // The loaded objects ("o"), and the copies that geometry modifiers
+            // deform ("k").
+            objectHandles.clear();
+            for (XObjectResource* r : objectResources) {
+                objectHandles.emplace_back(r->getObjectHandle(), 'o');
+                if (r->getCloneHandle()) objectHandles.emplace_back(r->getCloneHandle(), 'k');
+            }
+            for (const auto& [handle, kind] : objectHandles) {
                 Vector3 position{}, angles{};
                 if (!objects.GetObjectPlacement(handle, &position, &angles)) continue;
-                // Its vertices as they stand, summed: animation, geometry modifiers.
+                // Its vertices as they stand, each weighed by its place:
+                // animation, geometry modifiers, vertices in another order.
                 double sum = 0;
                 const OVertex* v = objects.GetVertexPointer(handle);
                 for (uint32_t i = 0, n = v ? objects.GetNumberVertex(handle) : 0; i < n; ++i)
-                    sum += v[i].x + v[i].y + v[i].z;
-                std::snprintf(text, sizeof text, " o%.5g,%.5g,%.5g,%.5g,%.5g,%.5g,%.5g", position.x, position.y,
+                    sum += (1.0 + (i % 7)) * (v[i].x + v[i].y + v[i].z);
+                std::snprintf(text, sizeof text, " %c%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g", kind, position.x, position.y,
                               position.z, angles.x, angles.y, angles.z, sum);
                 lines += text;
             }

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,11 +19,10 @@
 
 namespace {
 
-// Through the sample show's first half. Later its skinned crystal stands in
-// another pose in the browser than on the desktop (PSNR 31 dB at 25 s, 27 dB
-// at 35 s), though the poses computed are the same in both builds (see
-// show_logic's vertex sums); what differs is not found yet.
-const char* const kTimes[] = {"1.5", "4.5", "8", "12.25", "20"};
+// Through the whole sample show: its title, the flight, the monitor, the
+// television's picture, the pulled torus and the explosion, the old film,
+// the fade.
+const char* const kTimes[] = {"1.5", "4.5", "8", "12.25", "20", "25", "28", "31", "35", "38.5"};
 
 // The browser's build tree that tools/web-build makes.
 std::string webBuild() {
@@ -170,8 +171,34 @@ TEST_F(WebPlayer, WithoutWebGl2ThePageSaysSo) {
     EXPECT_NE(report.find("needs WebGL 2"), std::string::npos) << report;
 }
 
+// One frame of show_logic's output against another: the same intervals, and
+// the same curves and placements within the rounding of the two builds'
+// mathematics libraries (sines, arc cosines); what is empty when they are.
+std::string frameDifference(const std::string& native, const std::string& wasm) {
+    std::istringstream a(native), b(wasm);
+    std::string x, y;
+    while (a >> x) {
+        if (!(b >> y)) return "the browser's build ends at " + x;
+        if (x == y) continue;
+        if (x[0] != y[0] || (x[0] != 'c' && x[0] != 'o' && x[0] != 'k')) return x + " against " + y;
+        std::istringstream u(x.substr(1)), v(y.substr(1));
+        double p = 0, q = 0;
+        char comma = 0;
+        while (u >> p) {
+            if (!(v >> q) || std::fabs(p - q) > 1e-3 * std::max({1.0, std::fabs(p), std::fabs(q)})) {
+                return x + " against " + y;
+            }
+            u >> comma;
+            v >> comma;
+        }
+        if (v >> q) return x + " against " + y;
+    }
+    return b >> y ? "the browser's build goes on with " + y : "";
+}
+
 // The show's logic, compiled for the browser and run in node, against the
-// desktop's build of the same program: the same frames hold the same.
+// desktop's build of the same program: the same frames hold the same, the
+// shapes that modifiers pull frame after frame too.
 TEST(WebShowLogic, TheBrowsersBuildHoldsWhatTheDesktopsDoesFrameByFrame) {
     if (webBuild().empty()) GTEST_SKIP() << "VESTARA_WEB_BUILD names no browser's build (tools/web-build)";
     const std::string show = std::string(VESTARA_SOURCE_DIR) + "/shows/sample";
@@ -182,12 +209,14 @@ TEST(WebShowLogic, TheBrowsersBuildHoldsWhatTheDesktopsDoesFrameByFrame) {
                                           show, {}, 120);
     ASSERT_EQ(wasm.exitStatus, 0) << wasm.err;
     ASSERT_GT(native.out.size(), 100000u);
+    // A copy that a modifier deforms is there.
+    EXPECT_NE(native.out.find(" k"), std::string::npos);
     // Line by line, to name the first frame that differs.
     size_t a = 0, b = 0;
     int line = 0;
     while (a < native.out.size() && b < wasm.out.size()) {
         const size_t ea = native.out.find('\n', a), eb = wasm.out.find('\n', b);
-        ASSERT_EQ(native.out.substr(a, ea - a), wasm.out.substr(b, eb - b)) << "frame " << line;
+        ASSERT_EQ(frameDifference(native.out.substr(a, ea - a), wasm.out.substr(b, eb - b)), "") << "frame " << line;
         a = ea + 1;
         b = eb + 1;
         ++line;
