@@ -213,6 +213,32 @@ std::vector<std::string> CXXfs::ListFolder(const char* folder) const {
     return names;
 }
 
+std::vector<std::string> CXXfs::MasterFileNames() const {
+    std::vector<std::string> names;
+    if (!master_) return names;
+    std::vector<std::string> folders = {""};
+    while (!folders.empty()) {
+        const std::string folder = folders.back();
+        folders.pop_back();
+        for (const std::string& n : master_->list(folder)) {
+            const std::string name = join(folder, n);
+            if (master_->isFile(name)) names.push_back(name);
+            if (master_->isFolder(name)) folders.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+quenda::ReadResult CXXfs::LoadFromMasterFile(const std::string& name, std::vector<uint8_t>& out,
+                                             const quenda::FileLimit& limit, std::string& error) const {
+    if (!master_) {
+        error = "no packed file is open";
+        return quenda::ReadResult::Failed;
+    }
+    return master_->read(name, out, limit, error);
+}
+
 bool CXXfs::readFromArchive(const std::string& inner, std::vector<uint8_t>& out, const quenda::FileLimit& limit) {
     std::string why;
     const quenda::ReadResult result = master_->read(inner, out, limit, why);

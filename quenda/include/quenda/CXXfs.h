@@ -60,6 +60,14 @@ public:
     std::vector<std::string> ListFolder(const char* folder) const;
 
     bool HasMasterFile() const { return master_ != nullptr; }
+    // The names of every file in the mounted archive as it spells them, in
+    // order; empty without one.
+    std::vector<std::string> MasterFileNames() const;
+    // A whole file of the mounted archive alone, by the name it spells,
+    // refused from its declared size above `limit` before memory is taken;
+    // why it is not read in `error`.
+    quenda::ReadResult LoadFromMasterFile(const std::string& name, std::vector<uint8_t>& out,
+                                          const quenda::FileLimit& limit, std::string& error) const;
 
     // Confines the files read from disk, the packed file included, to
     // `folder` (a show's folder) and what lies below it, after symbolic
