@@ -15,6 +15,7 @@
 #include "ShowPacker.h"
 #include "core/Vestara.h"
 #include "core/XOptions.h"
+#include "quenda/Quenda.h"
 
 namespace {
 
@@ -123,10 +124,6 @@ int runExportWeb(const ExportWebOptions& options) {
     Show show;
     if (!openShow(show, options.show, ShowOverrides(), Show::Output::None, true, stderr)) return 1;
     const XOptions& settings = *show.player().getXOptions();
-    if (!show.source().packed() && !settings.packFile.empty()) {
-        return problem(show.source().displayPath("options.xml") + ": names a data archive (" + settings.packFile +
-                       "), which a page cannot open beside its show; pack the show with its files instead");
-    }
 
     struct stat st {};
     if (::stat(options.out.c_str(), &st) != 0) {
@@ -150,7 +147,12 @@ int runExportWeb(const ExportWebOptions& options) {
         if (!readWhole(show.source().path(), data)) return problem(show.source().displayName() + ": cannot be read");
     } else {
         const std::string zip = options.out + "/." + kData + ".pack";
-        const bool packed = ShowPacker::pack(show.source().path(), zip, stderr, error) && readWhole(zip, data);
+        // A data archive goes in as its files, which the page's player finds in the packed show.
+        const CXXfs& files = *show.player().getQuenda()->Xfs();
+        const ShowPacker::DataArchive archive{files, settings.packFile};
+        const bool packed = ShowPacker::pack(show.source().path(), files.HasMasterFile() ? &archive : nullptr, zip,
+                                             stderr, error) &&
+                            readWhole(zip, data);
         ::unlink(zip.c_str());
         if (!packed) return problem(error.empty() ? zip + ": cannot be read" : error);
     }

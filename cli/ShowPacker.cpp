@@ -2,55 +2,20 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <memory>
-#include <sstream>
+#include <cstring>
+#include <map>
 #include <vector>
 
+#include "ZipFileWriter.h"
+#include "quenda/CXXfs.h"
 #include "quenda/FileLimits.h"
 
 namespace {
-
-// Zip's records are little-endian whatever the machine.
-void put16(std::string& out, uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void put32(std::string& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
-struct Entry {
-    std::string name;
-    uint32_t crc = 0;
-    uint32_t size = 0;
-    uint32_t stored = 0;
-    uint16_t method = 0;  // 0 stored, 8 deflated
-    uint32_t offset = 0;
-};
-
-// Raw deflate, as zip holds it; empty when it does not make the data smaller.
-std::string deflated(const std::string& data) {
-    z_stream z{};
-    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return "";
-    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    z.avail_out = static_cast<uInt>(out.size());
-    const int done = deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    if (done != Z_STREAM_END || out.size() >= data.size()) return "";
-    return out;
-}
 
 class Walk {
 public:
@@ -99,116 +64,94 @@ private:
     std::FILE* notes_;
 };
 
+// Where a file of the packed show comes from.
+enum class From { Folder, Archive };
+
+// The show's options are read before its archive is mounted: the folder's
+// are the ones the player takes.
+const char* const kOptions = "options.xml";
+
 }  // namespace
 
-bool ShowPacker::pack(const std::string& folder, const std::string& zipPath, std::FILE* notes, std::string& error) {
+bool ShowPacker::pack(const std::string& folder, const DataArchive* archive, const std::string& zipPath,
+                      std::FILE* notes, std::string& error) {
     char real[PATH_MAX];
     if (!realpath(folder.c_str(), real)) {
         error = folder + ": there is no such folder";
         return false;
     }
+    const std::string root = real;
     std::vector<std::string> names;
-    if (!Walk(real, notes).files("", names, error)) return false;
-    if (names.size() > 65535) {
-        error = folder + ": the show has more files than one archive holds (65535)";
+    if (!Walk(root, notes).files("", names, error)) return false;
+    std::map<std::string, From> contents;
+    for (const std::string& name : names) contents.emplace(name, From::Folder);
+    if (archive) {
+        // The archive itself goes in as the files it holds.
+        char archiveReal[PATH_MAX];
+        if (realpath(archive->path.c_str(), archiveReal)) {
+            for (const std::string& name : names) {
+                char fileReal[PATH_MAX];
+                if (realpath((root + "/" + name).c_str(), fileReal) && std::strcmp(fileReal, archiveReal) == 0) {
+                    contents.erase(name);
+                }
+            }
+        }
+        for (const std::string& name : archive->files.MasterFileNames()) {
+            const auto there = contents.find(name);
+            if (name == kOptions && there != contents.end()) {
+                std::fprintf(notes, "vestara: %s: its %s left out: the show's own is read\n", archive->path.c_str(),
+                             name.c_str());
+                continue;
+            }
+            if (there != contents.end()) {
+                std::fprintf(notes, "vestara: %s/%s: the data archive's copy goes in its place, as the player finds it first\n",
+                             root.c_str(), name.c_str());
+            }
+            contents[name] = From::Archive;
+        }
+    }
+    if (contents.size() > ZipFileWriter::kMostEntries) {
+        error = folder + ": the show has more files than one archive holds (" +
+                std::to_string(ZipFileWriter::kMostEntries) + ")";
         return false;
     }
-    std::ofstream out(zipPath, std::ios::binary | std::ios::trunc);
-    if (!out) {
+
+    ZipFileWriter zip(zipPath);
+    if (!zip.opened()) {
         error = zipPath + ": cannot be written";
         return false;
     }
-    std::vector<Entry> entries;
-    uint64_t at = 0;
-    for (const std::string& name : names) {
-        const std::string path = std::string(real) + "/" + name;
+    size_t fromArchive = 0;
+    std::vector<uint8_t> data;
+    for (const auto& [name, from] : contents) {
         // Judged by its size before it is read: no reader of the player
         // takes a file larger than this, so it stays out of the memory too.
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) {
-            error = path + ": cannot be read";
-            return false;
-        }
-        if (static_cast<uint64_t>(st.st_size) > quenda::kAnyFileLimit.bytes) {
-            std::fprintf(notes, "vestara: %s: %s; left out\n", path.c_str(),
-                         quenda::tooLargeText(static_cast<uint64_t>(st.st_size), quenda::kAnyFileLimit).c_str());
+        std::string why;
+        const std::string where = from == From::Archive ? archive->path + ": " + name : root + "/" + name;
+        const quenda::ReadResult read =
+            from == From::Archive ? archive->files.LoadFromMasterFile(name, data, quenda::kAnyFileLimit, why)
+                                  : CXXfs::LoadDiskFile(where.c_str(), data, quenda::kAnyFileLimit, why);
+        if (read == quenda::ReadResult::TooLarge) {
+            std::fprintf(notes, "vestara: %s: %s; left out\n", where.c_str(), why.c_str());
             continue;
         }
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        if (!in && !in.eof()) {
-            error = path + ": cannot be read";
+        if (read == quenda::ReadResult::Failed && from == From::Archive) {
+            std::fprintf(notes, "vestara: %s: it is damaged (%s); left out\n", where.c_str(), why.c_str());
+            continue;
+        }
+        if (read == quenda::ReadResult::Failed) {
+            error = where + ": cannot be read";
             return false;
         }
-        const std::string data = bytes.str();
-        if (data.size() > UINT32_MAX / 2 || at > UINT32_MAX / 2) {
-            error = path + ": the show is too large to pack (2 GB at most)";
+        if (!zip.add(name, data)) {
+            error = where + ": the show is too large to pack (2 GB at most)";
             return false;
         }
-        Entry e;
-        e.name = name;
-        e.size = static_cast<uint32_t>(data.size());
-        e.crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-        const std::string packed = deflated(data);
-        e.method = packed.empty() ? 0 : 8;
-        const std::string& body = packed.empty() ? data : packed;
-        e.stored = static_cast<uint32_t>(body.size());
-        e.offset = static_cast<uint32_t>(at);
-        std::string header;
-        put32(header, 0x04034b50);
-        put16(header, 20);  // version needed: deflate
-        put16(header, 0x0800);  // names in UTF-8
-        put16(header, e.method);
-        put16(header, 0);
-        put16(header, 0x21);  // 1980-01-01: the same bytes from the same show
-        put32(header, e.crc);
-        put32(header, e.stored);
-        put32(header, e.size);
-        put16(header, static_cast<uint32_t>(name.size()));
-        put16(header, 0);
-        header += name;
-        out.write(header.data(), static_cast<std::streamsize>(header.size()));
-        out.write(body.data(), static_cast<std::streamsize>(body.size()));
-        at += header.size() + body.size();
-        entries.push_back(e);
+        if (from == From::Archive) ++fromArchive;
     }
-    std::string central;
-    for (const Entry& e : entries) {
-        put32(central, 0x02014b50);
-        put16(central, 0x0314);  // made by: Unix, 2.0
-        put16(central, 20);
-        put16(central, 0x0800);
-        put16(central, e.method);
-        put16(central, 0);
-        put16(central, 0x21);
-        put32(central, e.crc);
-        put32(central, e.stored);
-        put32(central, e.size);
-        put16(central, static_cast<uint32_t>(e.name.size()));
-        put16(central, 0);
-        put16(central, 0);
-        put16(central, 0);
-        put16(central, 0);
-        put32(central, 0100644u << 16);  // a plain file
-        put32(central, e.offset);
-        central += e.name;
+    if (archive) {
+        std::fprintf(notes, "vestara: %s: the data archive goes in as the %zu file%s it holds\n", archive->path.c_str(),
+                     fromArchive, fromArchive == 1 ? "" : "s");
     }
-    std::string end;
-    put32(end, 0x06054b50);
-    put16(end, 0);
-    put16(end, 0);
-    put16(end, static_cast<uint32_t>(entries.size()));
-    put16(end, static_cast<uint32_t>(entries.size()));
-    put32(end, static_cast<uint32_t>(central.size()));
-    put32(end, static_cast<uint32_t>(at));
-    put16(end, 0);
-    out.write(central.data(), static_cast<std::streamsize>(central.size()));
-    out.write(end.data(), static_cast<std::streamsize>(end.size()));
-    out.close();
-    if (!out) {
-        error = zipPath + ": cannot be written";
-        return false;
-    }
-    return true;
+    return zip.finish(error);
 }

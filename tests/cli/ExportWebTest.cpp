@@ -1,14 +1,17 @@
 // vestara export-web as a user runs it, with a stand-in for the browser's
 // player (its files are copied, not run): what goes into the folder, what is
-// left out of the show, and when it refuses.
+// left out of the show, what of its data archive goes in, and when it refuses.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Files.h"
 #include "Process.h"
+#include "quenda/CXXfs.h"
 
 namespace {
 
@@ -77,6 +80,64 @@ TEST_F(ExportWeb, FilesThatLeadOutsideTheShowOrAreTooLargeAreLeftOutAndSaid) {
     const std::string page = readFile(dir_.path() + "/site/index.html");
     EXPECT_EQ(page.find(title), std::string::npos);
     EXPECT_NE(page.find("&lt;script&gt;&amp;&#39;&quot;"), std::string::npos) << page;
+}
+
+TEST_F(ExportWeb, AFolderShowsDataArchiveGoesInAsTheFilesItHoldsFoundFirstAsThePlayerFindsThem) {
+    const std::string show = dir_.path() + "/show";
+    ASSERT_EQ(runProgram("/bin/cp", {"-r", kShow, show}, dir_.path(), {}, 60).exitStatus, 0);
+    // The title's picture is only in the archive; its dot is another picture
+    // than the folder's; its options are not the show's.
+    const std::string title = readFile(show + "/data/title.png");
+    const std::string flash = readFile(show + "/data/flash.png");
+    ASSERT_EQ(::unlink((show + "/data/title.png").c_str()), 0);
+    uint32_t crc = 0;
+    const std::string zeros = deflatedZeros(300ull << 20, crc);
+    ZipWriter zip;
+    zip.addDeflated("data/title.png", title);
+    zip.add("data/dot.png", flash);
+    zip.add("notes/about.txt", "made for the test");
+    zip.add("options.xml", "<Options/>");
+    zip.addRaw("data/huge.bin", 8, zeros, crc, 300ull << 20);
+    zip.addRaw("data/broken.bin", 0, "abc", 12345, 3);
+    zip.save(show + "/data/pack.wyx");
+    std::string options = readFile(show + "/options.xml");
+    options.replace(options.find("</XFsf>"), 0, "<PackWyx>data/pack.wyx</PackWyx>");
+    dir_.write("show/options.xml", options);
+
+    const std::string out = dir_.path() + "/site";
+    const ProcessResult r = exportWeb(show, out);
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.out, out + "/index.html\n");
+    for (const char* said : {
+             "data/dot.png: the data archive's copy goes in its place, as the player finds it first\n",
+             "data/pack.wyx: its options.xml left out: the show's own is read\n",
+             "data/pack.wyx: data/huge.bin: it is 300 MB, more than the 256 MB any file of a show may be; left out\n",
+             "data/pack.wyx: data/broken.bin: it is damaged (",
+             "data/pack.wyx: the data archive goes in as the 3 files it holds\n",
+         }) {
+        EXPECT_NE(r.err.find(said), std::string::npos) << said << " in:\n" << r.err;
+    }
+
+    // What the packed show holds, read as the player reads it.
+    CXXfs packed(nullptr);
+    ASSERT_TRUE(packed.OpenMasterFile((out + "/show.zip").c_str()));
+    const std::vector<std::string> names = packed.MasterFileNames();
+    const auto holds = [&](const std::string& name) { return std::count(names.begin(), names.end(), name) == 1; };
+    const auto bytes = [&](const std::string& name) {
+        std::vector<uint8_t> data;
+        std::string why;
+        EXPECT_EQ(packed.LoadFromMasterFile(name, data, quenda::kAnyFileLimit, why), quenda::ReadResult::Read) << name;
+        return std::string(data.begin(), data.end());
+    };
+    EXPECT_TRUE(holds("data/crystal.gltf") && holds("script/demo.zrk") && holds("notes/about.txt"));
+    EXPECT_EQ(bytes("data/title.png"), title);
+    EXPECT_EQ(bytes("data/dot.png"), flash);
+    EXPECT_EQ(bytes("options.xml"), options);
+    for (const char* left : {"data/pack.wyx", "data/huge.bin", "data/broken.bin"}) EXPECT_FALSE(holds(left)) << left;
+
+    const ProcessResult check = runProgram(programPath("vestara"), {"check", out + "/show.zip"}, dir_.path(), {}, 120);
+    EXPECT_EQ(check.exitStatus, 0) << check.out << check.err;
+    EXPECT_EQ(check.out, out + "/show.zip: 0 errors, 0 warnings\n") << check.err;
 }
 
 TEST_F(ExportWeb, RefusesWhatItCannotDoWellAndTellsWhy) {
