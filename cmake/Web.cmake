@@ -36,6 +36,9 @@ foreach(module LIBXML2:libxml-2.0 PHYSFS:physfs OPENMPT:libopenmpt SNDFILE:sndfi
   list(GET pair 1 name)
   pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET ${name})
 endforeach()
+# libsndfile is a static library here: the codecs it reads Ogg Vorbis, FLAC
+# and Opus with are linked as its pkg-config file names them for that.
+target_link_libraries(PkgConfig::SNDFILE INTERFACE ${SNDFILE_STATIC_LDFLAGS})
 find_package(glm REQUIRED CONFIG)
 find_library(LOKI_LIBRARY NAMES loki REQUIRED)
 

@@ -55,7 +55,9 @@ std::string writeSound(int format, int rate, int channels, const std::vector<flo
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
-    info.format = format | (format == SF_FORMAT_OGG ? SF_FORMAT_VORBIS : subformat);
+    info.format = format | (format == SF_FORMAT_OGG    ? SF_FORMAT_VORBIS
+                            : format == SF_FORMAT_MPEG ? SF_FORMAT_MPEG_LAYER_III
+                                                       : subformat);
     SNDFILE* file = sf_open_virtual(&bufferIo, SFM_WRITE, &info, &out);
     if (!file) throw std::runtime_error(std::string("cannot write a sound file: ") + sf_strerror(nullptr));
     sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size() / channels));

@@ -1,8 +1,10 @@
 // The exported sample show in headless Chromium, served from a loopback
 // server of the test's own: it plays with its music, the show clock
-// following the audio context; its pictures at chosen times are the
-// desktop player's; without WebGL 2 the page says so.
+// following the audio context, and with a streamed soundtrack too; its
+// pictures at chosen times are the desktop player's; without WebGL 2 the
+// page says so.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Audio.h"
 #include "Browser.h"
 #include "Files.h"
 #include "Process.h"
@@ -47,13 +50,17 @@ protected:
         if (playerFolder().empty()) GTEST_SKIP() << "VESTARA_WEB_BUILD names no browser's build (tools/web-build)";
         ASSERT_FALSE(Browser::program().empty()) << "no chromium (tools/install-deps installs it)";
         site_ = std::make_unique<TempDir>();
+        serve(std::string(VESTARA_SOURCE_DIR) + "/shows/sample");
+    }
+
+    // The page of `show`, exported and served in place of the one before.
+    void serve(const std::string& show) {
+        const std::string site = site_->path() + "/site-" + std::to_string(++sites_);
         const ProcessResult exported =
-            runProgram(programPath("vestara"),
-                       {"export-web", std::string(VESTARA_SOURCE_DIR) + "/shows/sample", site_->path() + "/site",
-                        "--player", playerFolder()},
-                       site_->path(), {}, 120);
+            runProgram(programPath("vestara"), {"export-web", show, site, "--player", playerFolder()}, site_->path(),
+                       {}, 120);
         ASSERT_EQ(exported.exitStatus, 0) << exported.err;
-        server_ = std::make_unique<WebServer>(site_->path() + "/site");
+        server_ = std::make_unique<WebServer>(site);
         server_->serve("/test-driver.js", readFile(std::string(VESTARA_SOURCE_DIR) + "/tests/web/driver.js"),
                        "text/javascript");
     }
@@ -75,6 +82,7 @@ protected:
 
     std::unique_ptr<TempDir> site_;
     std::unique_ptr<WebServer> server_;
+    int sites_ = 0;
 };
 
 TEST_F(WebPlayer, PlaysWithItsMusicAndTheShowClockFollowsTheAudio) {
@@ -105,6 +113,43 @@ TEST_F(WebPlayer, PlaysWithItsMusicAndTheShowClockFollowsTheAudio) {
     for (size_t i = 5; i < pairs.size(); ++i) {
         const double lead = pairs[i].second - pairs[i].first;
         EXPECT_NEAR(lead, first.second - first.first, 0.25) << "sample " << i << " of " << report;
+    }
+}
+
+// A streamed soundtrack is decoded in the page as on the desktop: what the
+// page hands to Web Audio is the music, or silence where the browser's
+// player has no codec for it (export-web says so).
+TEST_F(WebPlayer, AStreamedSoundtrackIsHeardInThePageWhereItsCodecIsThere) {
+    const struct {
+        const char* format;
+        std::string bytes;
+        bool heard;
+    } cases[] = {
+        {"Ogg Vorbis", oggFile(4.0), true},
+        {"FLAC", soundFile(SF_FORMAT_FLAC, 4.0), true},
+        {"MP3", soundFile(SF_FORMAT_MPEG, 4.0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        TempDir show;
+        ASSERT_EQ(runProgram("/bin/cp", {"-r", std::string(VESTARA_SOURCE_DIR) + "/shows/sample/.", show.path()},
+                             show.path(), {}, 60)
+                      .exitStatus,
+                  0);
+        show.write("music/song", c.bytes);
+        std::string script = readFile(show.file("script/demo.zrk"));
+        script.replace(script.find("music\\sample.xm"), 15, "music\\song");
+        show.write("script/demo.zrk", script);
+        serve(show.path());
+        const std::string report = run("test=sound", "sound");
+        ASSERT_FALSE(report.empty());
+        const double rms = std::atof(field(report, "rms").c_str());
+        ASSERT_GT(std::atof(field(report, "frames").c_str()), 44100 * 0.5) << "the audio context does not run: " << report;
+        if (c.heard) {
+            EXPECT_GT(rms, 0.05) << report;
+        } else {
+            EXPECT_EQ(rms, 0.0) << report;
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 // Drives the exported page for the browser tests, as ?test= says, and posts
 // what it finds to the test's server:
 //   play                 start, then pairs of (audio context time, show time) at /report/play
+//   sound                start, then the loudness of what the page hands to Web Audio
+//                        over a second and a half (RMS of the samples) at /report/sound
 //   frames&times=A,B,..  start, then the picture at each time (RGBA) at /frame?t=..&w=..&h=..
 //   hold&at=T            start and hold the show at T (for a picture of the page)
 //   state                the page's state and message, at /report/state
@@ -48,6 +50,21 @@
         await sleep(100);
       }
       return report("play", { audio: context.state, rate: context.sampleRate, firstFrameMs: firstFrameMs, samples: samples });
+    }
+    if (test === "sound") {
+      // Every buffer the player mixes for the audio context, as the context takes it.
+      const mix = Module._vestara_web_audio_mix;
+      let squares = 0, samples = 0;
+      Module._vestara_web_audio_mix = (output, frames) => {
+        const at = mix(output, frames);
+        const mixed = new Float32Array(Module.HEAPU8.buffer, at, 2 * frames);
+        for (let i = 0; i < mixed.length; ++i) squares += mixed[i] * mixed[i];
+        samples += mixed.length;
+        return at;
+      };
+      await sleep(1500);
+      Module._vestara_web_audio_mix = mix;
+      return report("sound", { rms: samples ? Math.sqrt(squares / samples) : 0, frames: samples / 2 });
     }
     if (test === "frames") {
       const size = Module._malloc(8);
