@@ -13,6 +13,7 @@
 
 #include "OpenShow.h"
 #include "ShowPacker.h"
+#include "WebSoundtrackCheck.h"
 #include "core/Vestara.h"
 #include "core/XOptions.h"
 #include "quenda/Quenda.h"
@@ -124,6 +125,8 @@ int runExportWeb(const ExportWebOptions& options) {
     Show show;
     if (!openShow(show, options.show, ShowOverrides(), Show::Output::None, true, stderr)) return 1;
     const XOptions& settings = *show.player().getXOptions();
+    const std::string silent = WebSoundtrackCheck::silentInBrowser(show);
+    if (!silent.empty()) std::fprintf(stderr, "vestara: warning: %s\n", silent.c_str());
 
     struct stat st {};
     if (::stat(options.out.c_str(), &st) != 0) {

@@ -2,6 +2,7 @@
 // player (its files are copied, not run): what goes into the folder, what is
 // left out of the show, what of its data archive goes in, and when it refuses.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Audio.h"
 #include "Files.h"
 #include "Process.h"
 #include "quenda/CXXfs.h"
@@ -138,6 +140,42 @@ TEST_F(ExportWeb, AFolderShowsDataArchiveGoesInAsTheFilesItHoldsFoundFirstAsTheP
     const ProcessResult check = runProgram(programPath("vestara"), {"check", out + "/show.zip"}, dir_.path(), {}, 120);
     EXPECT_EQ(check.exitStatus, 0) << check.out << check.err;
     EXPECT_EQ(check.out, out + "/show.zip: 0 errors, 0 warnings\n") << check.err;
+}
+
+TEST_F(ExportWeb, ASoundtrackThatPlaysSilentInTheBrowserIsSaidInOneLine) {
+    const struct {
+        const char* file;
+        std::string bytes;
+        bool silent;
+    } cases[] = {
+        {"music/song.mp3", soundFile(SF_FORMAT_MPEG, 1.0), true},
+        // Found by its content, whatever its name says.
+        {"music/song.ogg", soundFile(SF_FORMAT_MPEG, 1.0), true},
+        {"music/song.mp3", oggFile(1.0), false},
+        {"music/song.flac", soundFile(SF_FORMAT_FLAC, 1.0), false},
+        {"music/song.wav", soundFile(SF_FORMAT_WAV, 1.0), false},
+        {"music/sample.xm", "", false},  // the sample's module
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir show;
+        ASSERT_EQ(runProgram("/bin/cp", {"-r", kShow + "/.", show.path()}, dir_.path(), {}, 60).exitStatus, 0);
+        if (!c.bytes.empty()) {
+            show.write(c.file, c.bytes);
+            std::string script = readFile(show.file("script/demo.zrk"));
+            script.replace(script.find("music\\sample.xm"), 15, c.file);
+            show.write("script/demo.zrk", script);
+        }
+        const ProcessResult r = exportWeb(show.path(), show.file("site"));
+        ASSERT_EQ(r.exitStatus, 0) << r.err;
+        const std::string line = "vestara: warning: " + show.path() + "/" + c.file +
+                                 ": MP3 plays silent in the browser; modules, WAV, Ogg Vorbis, FLAC and Opus play there\n";
+        if (c.silent) {
+            EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(r.err.find("plays silent"), std::string::npos) << r.err;
+        }
+    }
 }
 
 TEST_F(ExportWeb, RefusesWhatItCannotDoWellAndTellsWhy) {
