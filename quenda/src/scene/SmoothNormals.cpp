@@ -52,8 +52,8 @@ public:
 
 private:
     std::array<int64_t, 3> cellOf(const OVertex& p) const {
-        // Measured from the lowest corner, a cell is at most some ten
-        // thousand sizes out.
+        // Counted from the lowest corner, no cell is more than some ten
+        // thousand out along an axis: the key's 21 bits an axis hold it.
         const auto along = [this](float v, int axis) {
             return static_cast<int64_t>(std::floor((static_cast<double>(v) - low_[axis]) / size_));
         };
