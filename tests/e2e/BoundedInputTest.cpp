@@ -278,11 +278,20 @@ TEST(BoundedInput, ASaveUnderWatchThatDoesNotFitKeepsTheShowAndTheMemory) {
             }
             return play.errorsSoFar().find(text) != std::string::npos;
         };
-        // Saved once the show plays and is watched, and a few frames are drawn.
+        // Saved once the show plays and is watched, and its memory has stopped
+        // growing: with no display to wait for, frames follow each other as
+        // fast as they are drawn, and the software GL driver keeps the
+        // buffers of those not yet drawn, up to a bound of its own.
         ASSERT_TRUE(waitFor("each save is loaded again", 120)) << s.name << "\n" << play.errorsSoFar();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        uint64_t before = play.peakBytesSoFar();
+        for (int i = 0; i < 60 && play.running(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const uint64_t now = play.peakBytesSoFar();
+            if (now < before + kMB) break;
+            before = now;
+        }
         ASSERT_TRUE(play.running()) << s.name << "\n" << play.errorsSoFar();
-        const uint64_t before = play.peakBytesSoFar();
+        before = play.peakBytesSoFar();
         s.save(dir);
         EXPECT_TRUE(waitFor("the show as it was goes on", 120)) << s.name << "\n" << play.errorsSoFar();
         EXPECT_TRUE(play.running()) << s.name;

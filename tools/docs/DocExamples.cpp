@@ -140,6 +140,11 @@ int runOnce(const std::vector<std::string>& args, const std::string& errors) {
     if (pid == 0) {
         // The frame tool names each file it writes; only its complaints matter.
         if (!freopen("/dev/null", "w", stdout) || !freopen(errors.c_str(), "w", stderr)) _exit(127);
+        // It draws offscreen: a display, where there is one, only brings the
+        // desktop's services in, over which the leak checker has faulted at
+        // the tool's exit.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
         execv(argv[0], argv.data());
         _exit(127);
     }
