@@ -2,10 +2,12 @@
 // server of the test's own: it plays with its music, the show clock
 // following the audio context, and with a streamed soundtrack too; its
 // pictures at chosen times are the desktop player's; without WebGL 2 the
-// page says so.
+// page says so. A show whose files are only in its data archive draws
+// alike.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <stb_image.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +80,61 @@ protected:
         }
         ADD_FAILURE() << "no report from the page within 2 minutes; the browser said:\n" << browser.said();
         return "";
+    }
+
+    // The page's pictures at `times` against the desktop player's of `show`.
+    void expectTheDesktopsPictures(const std::vector<std::string>& times, const std::string& show) {
+        std::string query = "test=frames&times=";
+        for (size_t i = 0; i < times.size(); ++i) query += (i ? "," : "") + times[i];
+        const std::string report = run(query, "frames");
+        ASSERT_FALSE(report.empty());
+
+        TempDir desktop;
+        std::vector<std::string> args = {"frames", show, desktop.path() + "/frame"};
+        args.insert(args.end(), times.begin(), times.end());
+        const ProcessResult drawn =
+            runProgram(programPath("vestara"), args, desktop.path(), {{"SDL_VIDEODRIVER", "offscreen"}}, 300);
+        ASSERT_EQ(drawn.exitStatus, 0) << drawn.err;
+
+        const auto posts = server_->postsUnder("/frame?");
+        for (const std::string& t : times) {
+            SCOPED_TRACE("at " + t + " s");
+            std::string pixels;
+            int w = 0, h = 0;
+            for (const auto& post : posts) {
+                if (post.first.find("t=" + t + "&") == std::string::npos) continue;
+                std::sscanf(post.first.c_str() + post.first.find("&w="), "&w=%d&h=%d", &w, &h);
+                pixels = post.second;
+            }
+            ASSERT_GT(w, 0) << "the page read no picture back";
+            int dw = 0, dh = 0, channels = 0;
+            unsigned char* reference =
+                stbi_load((desktop.path() + "/frame-" + t + ".png").c_str(), &dw, &dh, &channels, 4);
+            ASSERT_NE(reference, nullptr);
+            ASSERT_EQ(w, dw);
+            ASSERT_EQ(h, dh);
+            ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h * 4);
+            double squares = 0;
+            for (size_t i = 0; i < pixels.size(); ++i) {
+                if (i % 4 == 3) continue;
+                const double d = static_cast<unsigned char>(pixels[i]) - static_cast<double>(reference[i]);
+                squares += d * d;
+            }
+            stbi_image_free(reference);
+            const double mse = squares / (static_cast<double>(w) * h * 3);
+            const double psnr = mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+            EXPECT_GE(psnr, 30.0);
+            if (psnr < 30.0 && std::getenv("VESTARA_TEST_PICTURES")) {
+                // The browser's picture, raw RGBA, where a developer can look at it.
+                const std::string to = std::string(std::getenv("VESTARA_TEST_PICTURES")) + "/web-" + t + ".rgba";
+                if (std::FILE* f = std::fopen(to.c_str(), "wb")) {
+                    std::fwrite(pixels.data(), 1, pixels.size(), f);
+                    std::fclose(f);
+                }
+            }
+            std::printf("web against desktop at %s s: PSNR %.1f dB\n", t.c_str(), psnr);
+        }
+        std::printf("first frame %s ms after start\n", field(report, "firstFrameMs").c_str());
     }
 
     std::unique_ptr<TempDir> site_;
@@ -154,58 +211,33 @@ TEST_F(WebPlayer, AStreamedSoundtrackIsHeardInThePageWhereItsCodecIsThere) {
 }
 
 TEST_F(WebPlayer, PicturesAtChosenTimesAreTheDesktopPlayers) {
-    std::string query = "test=frames&times=";
-    std::vector<std::string> times(std::begin(kTimes), std::end(kTimes));
-    for (size_t i = 0; i < times.size(); ++i) query += (i ? "," : "") + times[i];
-    const std::string report = run(query, "frames");
-    ASSERT_FALSE(report.empty());
+    expectTheDesktopsPictures(std::vector<std::string>(std::begin(kTimes), std::end(kTimes)),
+                              std::string(VESTARA_SOURCE_DIR) + "/shows/sample");
+}
 
-    TempDir desktop;
-    std::vector<std::string> args = {"frames", std::string(VESTARA_SOURCE_DIR) + "/shows/sample",
-                                     desktop.path() + "/frame"};
-    args.insert(args.end(), times.begin(), times.end());
-    const ProcessResult drawn = runProgram(programPath("vestara"), args, desktop.path(), {{"SDL_VIDEODRIVER", "offscreen"}}, 300);
-    ASSERT_EQ(drawn.exitStatus, 0) << drawn.err;
-
-    const auto posts = server_->postsUnder("/frame?");
-    for (const std::string& t : times) {
-        SCOPED_TRACE("at " + t + " s");
-        std::string pixels;
-        int w = 0, h = 0;
-        for (const auto& post : posts) {
-            if (post.first.find("t=" + t + "&") == std::string::npos) continue;
-            std::sscanf(post.first.c_str() + post.first.find("&w="), "&w=%d&h=%d", &w, &h);
-            pixels = post.second;
-        }
-        ASSERT_GT(w, 0) << "the page read no picture back";
-        int dw = 0, dh = 0, channels = 0;
-        unsigned char* reference =
-            stbi_load((desktop.path() + "/frame-" + t + ".png").c_str(), &dw, &dh, &channels, 4);
-        ASSERT_NE(reference, nullptr);
-        ASSERT_EQ(w, dw);
-        ASSERT_EQ(h, dh);
-        ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h * 4);
-        double squares = 0;
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            if (i % 4 == 3) continue;
-            const double d = static_cast<unsigned char>(pixels[i]) - static_cast<double>(reference[i]);
-            squares += d * d;
-        }
-        stbi_image_free(reference);
-        const double mse = squares / (static_cast<double>(w) * h * 3);
-        const double psnr = mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
-        EXPECT_GE(psnr, 30.0);
-        if (psnr < 30.0 && std::getenv("VESTARA_TEST_PICTURES")) {
-            // The browser's picture, raw RGBA, where a developer can look at it.
-            const std::string to = std::string(std::getenv("VESTARA_TEST_PICTURES")) + "/web-" + t + ".rgba";
-            if (std::FILE* f = std::fopen(to.c_str(), "wb")) {
-                std::fwrite(pixels.data(), 1, pixels.size(), f);
-                std::fclose(f);
-            }
-        }
-        std::printf("web against desktop at %s s: PSNR %.1f dB\n", t.c_str(), psnr);
+// The sample show with its models, textures and shaders only in its data
+// archive: the page draws what the desktop draws of the show as written.
+TEST_F(WebPlayer, AShowWhoseFilesAreInItsDataArchiveLooksAsOnTheDesktop) {
+    const std::string source = std::string(VESTARA_SOURCE_DIR) + "/shows/sample";
+    TempDir show;
+    ASSERT_EQ(runProgram("/bin/cp", {"-r", source + "/.", show.path()}, show.path(), {}, 60).exitStatus, 0);
+    const ProcessResult listed = runProgram("/usr/bin/find", {"data", "-type", "f"}, show.path(), {}, 60);
+    ASSERT_EQ(listed.exitStatus, 0);
+    std::istringstream names(listed.out);
+    ZipWriter zip;
+    int moved = 0;
+    for (std::string name; std::getline(names, name); ++moved) {
+        zip.addDeflated(name, readFile(show.file(name)));
+        ASSERT_EQ(::unlink(show.file(name).c_str()), 0) << name;
     }
-    std::printf("first frame %s ms after start\n", field(report, "firstFrameMs").c_str());
+    ASSERT_GT(moved, 20);
+    zip.save(show.file("pack.wyx"));
+    std::string options = readFile(show.file("options.xml"));
+    options.replace(options.find("</XFsf>"), 0, "<PackWyx>pack.wyx</PackWyx>");
+    show.write("options.xml", options);
+
+    serve(show.path());
+    expectTheDesktopsPictures({"4.5", "20", "31"}, source);
 }
 
 TEST_F(WebPlayer, WithoutWebGl2ThePageSaysSo) {
