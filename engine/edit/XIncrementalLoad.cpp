@@ -227,20 +227,22 @@ bool XIncrementalLoad::apply(const XScriptText& script, std::string& why) {
     changed_.clear();
     Snapshot next;
     CXDebug::Catching catching;
+    bool applied = false;
     try {
-        if (!applyConstants(script, next, why) || !applyResources(script, next, why) ||
-            !applyCurves(script, next, why) || !applyEffects(script, next, why) || !applyLayers(script, next, why)) {
-            if (why.empty()) why = "the script does not read";
-        }
+        applied = applyConstants(script, next, why) && applyResources(script, next, why) &&
+                  applyCurves(script, next, why);
+        // As the loader does once the resources and curves are read: a plane
+        // may name what was read again after it, or what took another's place.
+        if (applied && !changed_.empty()) tree_.linkShaderPlanes();
+        applied = applied && applyEffects(script, next, why) && applyLayers(script, next, why);
     } catch (const std::exception& failure) {
         // The engine's fatal messages too, while Catching lives.
+        applied = false;
         why = failure.what();
     }
-    if (!why.empty()) {
-        bury();
-        return false;
-    }
+    if (!applied && why.empty()) why = "the script does not read";
     bury();
+    if (!applied) return false;
     now_ = std::move(next);
     ready_ = true;
     return true;

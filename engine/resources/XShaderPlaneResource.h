@@ -34,6 +34,10 @@ public:
     bool reloadIfReads(const std::string& path);
 
     uint32_t getShaderHandle() const { return shader_; }
+    // The curve the uniform at `index` follows, as linked; none for a value.
+    const XCurve* uniformCurve(size_t index) const {
+        return index < uniforms_.size() ? uniforms_[index].curve : nullptr;
+    }
     const std::string& getFileName() const { return fileName_; }
 
 private:

@@ -65,8 +65,9 @@ public:
     // takes its name, resource and modifiers (those it had are freed).
     void readResource(XmlNode* element, XResource& resource) const;
     // What a resource takes from the curves and the music once they are
-    // read (a shader plane's uniforms and channels).
+    // read (a shader plane's uniforms and channels); for every resource.
     void link(XResource* resource) const;
+    void linkShaderPlanes();
     std::unique_ptr<XCurve> readCurve(XmlNode* element);
     void readEffect(XmlNode* element, XEffect& effect);
     std::unique_ptr<XLayer> readLayer(XmlNode* element);
@@ -99,7 +100,6 @@ public:
 
 private:
     void readCurves();
-    void linkShaderPlanes();
     static constexpr size_t kSections = 5;
     // The first node of that name in the script, as findNode from its root
     // finds it; null when there is none.

@@ -11,8 +11,10 @@
 #include "edit/XEditModel.h"
 #include "edit/XScriptText.h"
 #include "resources/XResourceManagerClass.h"
+#include "resources/XShaderPlaneResource.h"
 #include "script/VestaraTree.h"
 #include "show/Show.h"
+#include "values/XCurveManagerClass.h"
 
 namespace {
 
@@ -202,6 +204,22 @@ TEST_F(IncrementalLoad, AChangeMadeOutsideItemsAtTheEndOrInTheMiddleStillLoadsAs
         EXPECT_EQ(edited, loadedWhole(text));
         ASSERT_TRUE(show.loadText(original));
     }
+}
+
+// A shader plane finds what it names after the curves are read, as the
+// loader links it: the wave read again in the old one's place is the one its
+// uniform follows, whatever came before it in the script.
+TEST_F(IncrementalLoad, AShaderPlaneFollowsTheCurveThatTookTheOldOnesPlace) {
+    std::string error;
+    ASSERT_TRUE(model.setField("Curves", "linear", "Wave/Amplitude", "2", error)) << error;
+    ASSERT_TRUE(show.loadEdit(model.script())) << show.headline();
+    ASSERT_TRUE(show.editedInPlace()) << show.whyLoadedWhole();
+    VestaraTree& tree = *show.player().getVestaraTree();
+    auto* plane = dynamic_cast<XShaderPlaneResource*>(tree.getXResourceManager()->getXResource(std::string("shimmer")));
+    ASSERT_NE(plane, nullptr);
+    const XCurve* linear = tree.getXCurveManager()->getCurve(std::string("linear"));
+    ASSERT_NE(linear, nullptr);
+    EXPECT_EQ(plane->uniformCurve(0), linear);
 }
 
 }  // namespace
