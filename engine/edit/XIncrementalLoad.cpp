@@ -43,16 +43,11 @@ bool readAlone(const std::string& kind) {
 class Fragment {
 public:
     Fragment(const XScriptText& script, int element) {
-        const XmlSpan& span = script.span(element);
         std::stringstream text;
-        text << std::string_view(script.text()).substr(span.start, span.end - span.start);
+        text << script.elementText(element);
         if (tree_.loadXMLFromStream(text)) node_ = tree_.getXmlTreeRoot();
     }
     XmlNode* node() const { return node_; }
-    std::string text(const XScriptText& script, int element) const {
-        const XmlSpan& span = script.span(element);
-        return script.text().substr(span.start, span.end - span.start);
-    }
 
 private:
     XmlTree tree_;
@@ -78,22 +73,15 @@ Agreement agreement(const std::vector<T>& was, const std::vector<T>& now, const 
 
 }  // namespace
 
-uint64_t XIncrementalLoad::hashOf(const XScriptText& script, int element) {
-    const XmlSpan& span = script.span(element);
-    return std::hash<std::string_view>()(std::string_view(script.text()).substr(span.start, span.end - span.start));
-}
-
 std::vector<XIncrementalLoad::Item> XIncrementalLoad::items(const XScriptText& script, const char* section,
                                                            const char* only) {
     std::vector<Item> out;
     for (int element : script.children(script.section(section), only ? only : "")) {
         Item item;
-        item.hash = hashOf(script, element);
+        item.hash = script.elementHash(element);
         item.element = element;
         item.kind = script.span(element).name;
-        const XmlSpan& span = script.span(element);
-        item.file = std::string_view(script.text()).substr(span.start, span.end - span.start).find("<FileName") !=
-                    std::string_view::npos;
+        item.file = script.elementText(element).find("<FileName") != std::string_view::npos;
         const int named = script.child(element, "Name");
         if (named >= 0) item.name = script.value(named);
         out.push_back(std::move(item));
@@ -157,10 +145,10 @@ bool XIncrementalLoad::bindLayers(const XScriptText& script) {
     std::vector<Layer> layers(written.size());
     for (size_t w = 0; w < written.size(); ++w) {
         Layer& layer = layers[w];
-        layer.hash = hashOf(script, written[w]);
+        layer.hash = script.elementHash(written[w]);
         const int order = script.child(written[w], "Order");
         layer.order = order < 0 ? 0 : std::atoi(script.value(order).c_str());
-        for (int interval : script.intervals(written[w])) layer.intervals.push_back(hashOf(script, interval));
+        for (int interval : script.intervals(written[w])) layer.intervals.push_back(script.elementHash(interval));
     }
     std::vector<XLayer*>& loaded = *tree_.getXLayerManager()->getListLayers();
     if (loaded.size() != written.size()) return false;
@@ -201,8 +189,7 @@ void XIncrementalLoad::changed(const std::string& name) {
 
 bool XIncrementalLoad::namesChanged(const XScriptText& script, int element) const {
     if (changed_.empty()) return false;
-    const XmlSpan& span = script.span(element);
-    const std::string_view text = std::string_view(script.text()).substr(span.start, span.end - span.start);
+    const std::string_view text = script.elementText(element);
     // Names are looked up by an element's whole text: "<Light> lamp </Light>".
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     for (const std::string& name : changed_) {
@@ -218,7 +205,6 @@ bool XIncrementalLoad::namesChanged(const XScriptText& script, int element) cons
 }
 
 bool XIncrementalLoad::apply(const XScriptText& script, std::string& why) {
-    itemsRead_ = 0;
     if (!ready_) {
         why = "the loaded show is not item for item its script";
         return false;
@@ -274,12 +260,10 @@ bool XIncrementalLoad::applyConstants(const XScriptText& script, Snapshot& next,
         }
         // A constant of the same name takes the place of the old one, which
         // the registry keeps for those that still point at it.
-        const XmlSpan& span = script.span(item.element);
-        if (!registry.createConstantFromXML(script.text().substr(span.start, span.end - span.start).c_str())) {
+        if (!registry.createConstantFromXML(std::string(script.elementText(item.element)).c_str())) {
             why = "the constant \"" + item.name + "\" does not read";
             return false;
         }
-        ++itemsRead_;
         changed(item.name);
     }
     return true;
@@ -307,7 +291,6 @@ bool XIncrementalLoad::applyResources(const XScriptText& script, Snapshot& next,
         }
         // From the back, so that the places before stay right.
         for (size_t k = was.size() - same.back; k-- > same.front;) {
-            if (slots[k] < 0) continue;
             goneResources_.push_back(registry.takeResource(static_cast<unsigned int>(slots[k])));
             for (int& s : slots) {
                 if (s > slots[k]) --s;
@@ -335,15 +318,15 @@ bool XIncrementalLoad::applyResources(const XScriptText& script, Snapshot& next,
             why = "the " + item.kind + " \"" + item.name + "\" does not parse";
             return false;
         }
-        ++itemsRead_;
         // Everything that names it is read again after it: readers may take
         // more than a pointer from what they name.
         changed(item.name);
-        const unsigned int slot = added ? 0 : static_cast<unsigned int>(std::max(slots[k], 0));
-        if (old && old->kind == item.kind && !old->file && !item.file && slots[k] >= 0 &&
+        // Only a second loading image has no place, and it is never read alone.
+        const unsigned int slot = added ? 0 : static_cast<unsigned int>(slots[k]);
+        if (old && old->kind == item.kind && !old->file && !item.file &&
             registry.getXResource(old->name) == registry.getXResource(slot)) {
             // Read again in place: whatever points at it still does.
-            const std::string text = fragment.text(script, item.element);
+            const std::string text(script.elementText(item.element));
             if (!registry.modifyResourceFromXML(old->name.c_str(), item.kind.c_str(), text.c_str(), basePath.c_str())) {
                 why = "the " + item.kind + " \"" + item.name + "\" cannot be read again";
                 return false;
@@ -359,12 +342,9 @@ bool XIncrementalLoad::applyResources(const XScriptText& script, Snapshot& next,
         if (added) {
             slots.push_back(registry.size());
             registry.addResource(fresh.release());
-        } else if (slots[k] < 0) {
-            why = "the " + item.kind + " \"" + item.name + "\" was not loaded";
-            return false;
         } else {
             changed(old->name);
-            goneResources_.push_back(registry.replaceResource(static_cast<unsigned int>(slots[k]), fresh.get()));
+            goneResources_.push_back(registry.replaceResource(slot, fresh.get()));
             fresh.release();
         }
     }
@@ -394,7 +374,6 @@ bool XIncrementalLoad::applyCurves(const XScriptText& script, Snapshot& next, st
             why = "the curve \"" + item.name + "\" does not read";
             return false;
         }
-        ++itemsRead_;
         if (added) {
             changed(item.name);
             registry.addCurve(fresh.release());
@@ -438,7 +417,6 @@ bool XIncrementalLoad::applyEffects(const XScriptText& script, Snapshot& next, s
             why = "the effect \"" + item.name + "\" does not parse";
             return false;
         }
-        ++itemsRead_;
         if (added) {
             auto effect = std::make_unique<XEffect>();
             tree_.readEffect(fragment.node(), *effect);
@@ -460,7 +438,7 @@ bool XIncrementalLoad::applyEffects(const XScriptText& script, Snapshot& next, s
 void XIncrementalLoad::applyLayer(const XScriptText& script, int element, const Layer* was, Layer& now) {
     const std::vector<int> intervals = script.intervals(element);
     now.intervals.clear();
-    for (int interval : intervals) now.intervals.push_back(hashOf(script, interval));
+    for (int interval : intervals) now.intervals.push_back(script.elementHash(interval));
     // The intervals that agree from the front and the back stay; those
     // between are made anew, as are those that name what changed.
     // (A kept one may be null: the loader left it out, and its text is the same.)
@@ -490,7 +468,6 @@ void XIncrementalLoad::applyLayer(const XScriptText& script, int element, const 
         if (kept[i]) gone.push_back(kept[i]);
         Fragment fragment(script, intervals[i]);
         if (fragment.node()) now.loadedIntervals[i] = tree_.readInterval(fragment.node()).release();
-        ++itemsRead_;
     }
     // In their written order: the timeline's sort orders them as the loader does.
     std::vector<XInterval*>& list = *now.loaded->getListIntervals();
@@ -504,7 +481,7 @@ void XIncrementalLoad::applyLayer(const XScriptText& script, int element, const 
 bool XIncrementalLoad::applyLayers(const XScriptText& script, Snapshot& next, std::string& why) {
     const std::vector<int> written = script.layers();
     std::vector<uint64_t> hashes;
-    for (int element : written) hashes.push_back(hashOf(script, element));
+    for (int element : written) hashes.push_back(script.elementHash(element));
     std::vector<uint64_t> before;
     for (const Layer& layer : now_.layers) before.push_back(layer.hash);
     const Agreement same = agreement<uint64_t>(before, hashes, [](const uint64_t& h) { return h; });

@@ -32,15 +32,11 @@ public:
     // holds (the loader left an item out): nothing is then applied in place
     // until the next load.
     bool loaded(const XScriptText& script);
-    bool ready() const { return ready_; }
 
     // Brings the loaded show to `script`. False, with why, when a change
     // cannot be made in place: the show may then be half changed, and is to
     // be loaded again.
     bool apply(const XScriptText& script, std::string& why);
-
-    // How many items the last apply read again (intervals counted alone).
-    int itemsRead() const { return itemsRead_; }
 
 private:
     struct Item {
@@ -64,7 +60,6 @@ private:
 
     // The items of a section as `script` writes them.
     static std::vector<Item> items(const XScriptText& script, const char* section, const char* only = nullptr);
-    static uint64_t hashOf(const XScriptText& script, int element);
     // Which loaded resource each written one is; false when the registry does
     // not hold them as the loader would have read them.
     bool bindResources();
@@ -90,7 +85,6 @@ private:
     Snapshot now_;
     std::vector<int> resourceSlots_;  // the registry's place of each written resource
     bool ready_ = false;
-    int itemsRead_ = 0;
     // During an apply: the names whose meaning changed, and the items that
     // lost their places, kept until nothing points at them.
     std::vector<std::string> changed_;

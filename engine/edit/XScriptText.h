@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "script/XmlSpans.h"
@@ -27,6 +29,13 @@ public:
     uint64_t revision() const { return revision_; }
     const std::vector<XmlSpan>& spans() const { return spans_.spans(); }
     const XmlSpan& span(int element) const { return spans_.spans()[static_cast<size_t>(element)]; }
+    // The element's whole text, tags included, as it stands in the text.
+    std::string_view elementText(int element) const {
+        const XmlSpan& at = span(element);
+        return std::string_view(text_).substr(at.start, at.end - at.start);
+    }
+    // A hash of that text, for views that read an element again only when it changed.
+    uint64_t elementHash(int element) const { return std::hash<std::string_view>()(elementText(element)); }
 
     // Replaces `length` bytes at `at`; false with the reason when the text
     // that results does not nest (then nothing changed).

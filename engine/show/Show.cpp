@@ -116,6 +116,8 @@ bool Show::applyOptions(Output output, std::string& error) {
 bool Show::loadScript(const std::string& bytes, XProblemList& problems) {
     const std::string name = source_.displayPath(ShowSource::kScript);
     const size_t before = problems.size();
+    // What it held of the show before goes with the show.
+    incremental_.reset();
     CXDebug::Catching catching;
     try {
         loaded_ = player_->loadScriptDocument(bytes, name, source_.basePath(), problems);
@@ -127,35 +129,27 @@ bool Show::loadScript(const std::string& bytes, XProblemList& problems) {
         player_->getVestaraTree()->unloadShow();
         loaded_ = false;
     }
-    ++loads_;
     if (loaded_) loadedScript_ = bytes;
     return loaded_;
 }
 
 bool Show::loadEdit(const XScriptText& script, const std::function<void()>& beforeWholeLoad) {
     editedInPlace_ = false;
-    auto noteLoaded = [this](const XScriptText& text) {
-        if (!incremental_) incremental_ = std::make_unique<XIncrementalLoad>(*player_->getVestaraTree());
-        incremental_->loaded(text);
-        incrementalOf_ = loads_;
-    };
     if (loaded_ && script.text() == loadedScript_) {
         // Nothing to change; what loaded is noted for the edits to come.
-        if (!incremental_ || incrementalOf_ != loads_) noteLoaded(script);
+        if (!incremental_) noteLoaded(script);
         editedInPlace_ = true;
         return true;
     }
     if (loaded_) {
-        if (!incremental_ || incrementalOf_ != loads_) {
+        if (!incremental_) {
             // Read from the text that loaded: a load as a whole happened since.
-            incremental_ = std::make_unique<XIncrementalLoad>(*player_->getVestaraTree());
             XScriptText was;
             std::string error;
-            if (was.assign(loadedScript_, error)) incremental_->loaded(was);
-            incrementalOf_ = loads_;
+            if (was.assign(loadedScript_, error)) noteLoaded(was);
         }
         whyLoadedWhole_.clear();
-        if (incremental_->apply(script, whyLoadedWhole_)) {
+        if (incremental_ && incremental_->apply(script, whyLoadedWhole_)) {
             loadedScript_ = script.text();
             editedInPlace_ = true;
             return true;
@@ -165,10 +159,15 @@ bool Show::loadEdit(const XScriptText& script, const std::function<void()>& befo
         whyLoadedWhole_ = "no show was loaded";
     }
     if (beforeWholeLoad) beforeWholeLoad();
-    const bool loaded = loadText(script.text());
     // The text at hand has its elements found already.
-    if (loaded && loadedScript_ == script.text()) noteLoaded(script);
+    const bool loaded = loadText(script.text());
+    if (loaded) noteLoaded(script);
     return loaded;
+}
+
+void Show::noteLoaded(const XScriptText& script) {
+    incremental_ = std::make_unique<XIncrementalLoad>(*player_->getVestaraTree());
+    incremental_->loaded(script);
 }
 
 void Show::checkShaders() { player_->getQuenda()->Shd()->SetCheckWithoutWindow(true); }

@@ -114,6 +114,8 @@ private:
     // loaded last is loaded again, quietly.
     bool loadAgain(const std::function<bool()>& load);
     bool loadScript(const std::string& bytes, XProblemList& problems);
+    // Notes `script` as what the loaded show was read from, for the edits to come.
+    void noteLoaded(const XScriptText& script);
 
     ShowSource source_;
     std::unique_ptr<Vestara> player_;
@@ -122,11 +124,9 @@ private:
     std::string title_;
     std::string loadedScript_;  // the script that loaded last
     bool loaded_ = false;
-    uint64_t loads_ = 0;  // counts the loads of a script as a whole
-    // What the loaded show was read from, item by item, as of load number
-    // incrementalOf_.
+    // What the loaded show was read from, item by item; none until an edit
+    // asks, and none again after each load as a whole.
     std::unique_ptr<XIncrementalLoad> incremental_;
-    uint64_t incrementalOf_ = 0;
     bool editedInPlace_ = false;
     std::string whyLoadedWhole_;
 };
