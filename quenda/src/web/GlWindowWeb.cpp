@@ -54,8 +54,6 @@ std::unique_ptr<GlWindow> GlWindow::create() { return std::make_unique<GlWindowW
 
 bool GlWindow::contextCurrent() { return emscripten_webgl_get_current_context() > 0; }
 
-GlWindowWeb* GlWindowWeb::current() { return openWindow; }
-
 GlWindowWeb::~GlWindowWeb() {
     if (openWindow == this) openWindow = nullptr;
     listen(false);

@@ -23,8 +23,7 @@ public:
     GlWindowWeb(const GlWindowWeb&) = delete;
     GlWindowWeb& operator=(const GlWindowWeb&) = delete;
 
-    // The open window of the page, for the test seams; null before one opens.
-    static GlWindowWeb* current();
+    // For the test seams.
     void push(const InputEvent& event) { queue_.push_back(event); }
     void pushClose() { closeAsked_ = true; }
 
