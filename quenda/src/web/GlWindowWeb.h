@@ -28,7 +28,6 @@ public:
     void pushClose() { closeAsked_ = true; }
 
     bool open(const Settings& settings, std::string& error) override;
-    void reopen(int width, int height, const char* title, bool fullScreen) override;
     void makeCurrent() override;
     void drawableSize(int& width, int& height) const override;
     void swap() override {}  // the browser shows what was drawn when the frame's callback returns

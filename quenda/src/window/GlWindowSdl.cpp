@@ -96,13 +96,6 @@ bool GlWindowSdl::open(const Settings& settings, std::string& error) {
     return true;
 }
 
-void GlWindowSdl::reopen(int width, int height, const char* title, bool fullScreen) {
-    if (!owns_) return;
-    SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!fullScreen) SDL_SetWindowSize(window_, width, height);
-    SDL_SetWindowTitle(window_, title ? title : "");
-}
-
 void GlWindowSdl::release() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     context_ = nullptr;
