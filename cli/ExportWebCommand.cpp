@@ -160,8 +160,9 @@ int runExportWeb(const ExportWebOptions& options) {
         if (!packed) return problem(error.empty() ? zip + ": cannot be read" : error);
     }
 
-    const int width = settings.width > 0 ? settings.width : 800;
-    const int height = settings.height > 0 ? settings.height : 600;
+    const XOptions defaults;
+    const int width = settings.width > 0 ? settings.width : defaults.width;
+    const int height = settings.height > 0 ? settings.height : defaults.height;
     replaceAll(page, "@TITLE@", htmlEscaped(settings.title.empty() ? "Vestara show" : settings.title));
     replaceAll(page, "@WIDTH@", std::to_string(width));
     replaceAll(page, "@HEIGHT@", std::to_string(height));

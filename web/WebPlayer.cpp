@@ -18,8 +18,7 @@ EM_JS(void, tellPage, (const char* kind, const char* text), {
 std::string problemText(const XProblemList& problems) {
     std::string text;
     for (const XProblem& p : problems.all()) {
-        text += p.file + ":" + std::to_string(p.line) + ": " +
-                (p.severity == quenda::Severity::Error ? "error" : "warning") + ": " + p.text + "\n";
+        text += p.describe() + "\n";
     }
     return text;
 }

@@ -39,7 +39,8 @@ bool Device::open(int width, int height, const char* title, const void* foreignW
     if (hasGl_) {
         // A second graphics mode reuses the window and its context, so the
         // textures and objects made so far stay valid.
-        window_->reopen(width, height, title, fullScreen);
+        window_->setFullScreen(fullScreen, width, height);
+        window_->setTitle(title);
         width_ = width;
         height_ = height;
         rebuildFrame();

@@ -54,8 +54,6 @@ std::unique_ptr<GlWindow> GlWindow::create() { return std::make_unique<GlWindowW
 
 bool GlWindow::contextCurrent() { return emscripten_webgl_get_current_context() > 0; }
 
-GlWindowWeb* GlWindowWeb::current() { return openWindow; }
-
 GlWindowWeb::~GlWindowWeb() {
     if (openWindow == this) openWindow = nullptr;
     listen(false);
@@ -104,11 +102,6 @@ void GlWindowWeb::listen(bool on) {
     emscripten_set_wheel_callback(kCanvas, self, EM_TRUE, on ? onWheel : nullptr);
 }
 
-void GlWindowWeb::reopen(int, int, const char* title, bool fullScreen) {
-    setTitle(title);
-    if (fullScreen != this->fullScreen()) setFullScreen(fullScreen, 0, 0);
-}
-
 void GlWindowWeb::makeCurrent() {
     if (context_ && emscripten_webgl_get_current_context() != context_) emscripten_webgl_make_context_current(context_);
 }
@@ -143,6 +136,7 @@ void GlWindowWeb::setTitle(const char* title) {
 }
 
 void GlWindowWeb::setFullScreen(bool on, int, int) {
+    if (on == fullScreen()) return;
     if (on) {
         // Browsers grant full screen only within the user's own event: asked
         // from a frame, it waits for the next one (the key's release).

@@ -23,13 +23,11 @@ public:
     GlWindowWeb(const GlWindowWeb&) = delete;
     GlWindowWeb& operator=(const GlWindowWeb&) = delete;
 
-    // The open window of the page, for the test seams; null before one opens.
-    static GlWindowWeb* current();
+    // For the test seams.
     void push(const InputEvent& event) { queue_.push_back(event); }
     void pushClose() { closeAsked_ = true; }
 
     bool open(const Settings& settings, std::string& error) override;
-    void reopen(int width, int height, const char* title, bool fullScreen) override;
     void makeCurrent() override;
     void drawableSize(int& width, int& height) const override;
     void swap() override {}  // the browser shows what was drawn when the frame's callback returns

@@ -36,9 +36,6 @@ public:
 
     // Opens the window and makes its context current; false with `error` set.
     virtual bool open(const Settings& settings, std::string& error) = 0;
-    // A second graphics mode on the open window: its context and what was
-    // made in it stay.
-    virtual void reopen(int width, int height, const char* title, bool fullScreen) = 0;
     virtual void makeCurrent() = 0;
     // The drawable's size in pixels.
     virtual void drawableSize(int& width, int& height) const = 0;

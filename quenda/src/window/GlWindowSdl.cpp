@@ -7,6 +7,7 @@
 
 #include "InputEvents.h"
 #include "quenda/Platform.h"
+#include "window/SdlDriver.h"
 
 namespace quenda {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 // user who did not ask for one of them would watch an invisible show.
 bool drawsOnScreen() {
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return true;
+    if (!drawsNowhere(driver)) return true;
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     return asked && std::strstr(asked, driver) != nullptr;
 }
@@ -89,18 +90,11 @@ bool GlWindowSdl::open(const Settings& settings, std::string& error) {
     // refused swap interval only means frames are not paced by the display.
     if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     const char* driver = SDL_GetCurrentVideoDriver();
-    seen_ = !driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
+    seen_ = !drawsNowhere(driver);
     // Under Wayland, with Mesa's software renderer at least, frames drawn
     // straight into the window never reached the compositor.
     direct_ = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "offscreen") == 0);
     return true;
-}
-
-void GlWindowSdl::reopen(int width, int height, const char* title, bool fullScreen) {
-    if (!owns_) return;
-    SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!fullScreen) SDL_SetWindowSize(window_, width, height);
-    SDL_SetWindowTitle(window_, title ? title : "");
 }
 
 void GlWindowSdl::release() {

@@ -15,7 +15,6 @@ public:
     GlWindowSdl& operator=(const GlWindowSdl&) = delete;
 
     bool open(const Settings& settings, std::string& error) override;
-    void reopen(int width, int height, const char* title, bool fullScreen) override;
     void makeCurrent() override;
     void drawableSize(int& width, int& height) const override;
     void swap() override;

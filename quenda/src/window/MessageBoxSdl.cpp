@@ -3,7 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
-#include <cstring>
+
+#include "window/SdlDriver.h"
 
 namespace quenda {
 namespace {
@@ -11,10 +12,7 @@ namespace {
 // A box needs a display; with none (or a driver that draws nowhere) stderr
 // is all the user gets.
 bool displayReachable() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return false;
-    const char* forced = std::getenv("SDL_VIDEODRIVER");
-    if (forced && (std::strcmp(forced, "offscreen") == 0 || std::strcmp(forced, "dummy") == 0)) return false;
+    if (drawsNowhere(SDL_GetCurrentVideoDriver()) || drawsNowhere(std::getenv("SDL_VIDEODRIVER"))) return false;
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
