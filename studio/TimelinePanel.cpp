@@ -210,21 +210,36 @@ float TimelinePanel::scrollPerPixel(const StudioState& state) const {
 }
 
 void TimelinePanel::moveLayer(StudioState& state, XEditModel& model, LiveShow& live, int from, int to) {
+    if (from == to) return;
+    // Out of range is refused before anything is swapped.
+    const auto missing = [&](int layer) { return layer < 0 || layer >= model.layerCount(); };
+    if (missing(from) || missing(to)) {
+        state.message = "there is no layer " + std::to_string(missing(from) ? from : to);
+        return;
+    }
     std::string error;
-    model.beginStep();
     const int step = to > from ? 1 : -1;
-    bool moved = true;
-    for (int at = from; at != to && moved; at += step) moved = model.swapLayers(at, at + step, error);
+    model.beginStep();
+    int at = from;
+    while (at != to && model.swapLayers(at, at + step, error)) at += step;
+    const bool moved = at == to;
+    // A swap that failed part way: those made are swapped back, so that the
+    // move is made whole or not at all.
+    for (std::string ignored; !moved && at != from; at -= step) model.swapLayers(at - step, at, ignored);
     model.endStep();
-    if (!moved) state.message = error;
     live.apply();
+    state.redraw = true;
+    if (!moved) {
+        state.message = error;
+        return;
+    }
     // The selection goes with its interval.
     if (state.layer == from) {
         state.layer = to;
     } else if (state.layer >= std::min(from, to) && state.layer <= std::max(from, to)) {
         state.layer -= step;
     }
-    state.redraw = state.seeked = true;
+    state.seeked = true;
 }
 
 void TimelinePanel::addPopup(StudioState& state, XEditModel& model, LiveShow& live) {
@@ -277,13 +292,8 @@ void TimelinePanel::menu(StudioState& state, XEditModel& model, LiveShow& live) 
     menuSpots_.mark(kLayerUp);
     if (ImGui::MenuItem(kLayerDown, nullptr, false, menuLayer_ + 1 < model.layerCount())) swapped = menuLayer_ + 1;
     menuSpots_.mark(kLayerDown);
-    if (swapped >= 0 && model.swapLayers(menuLayer_, swapped, error)) {
-        live.apply();
-        // The selection goes with its interval.
-        if (state.layer == menuLayer_ || state.layer == swapped) {
-            state.layer = state.layer == menuLayer_ ? swapped : menuLayer_;
-        }
-        state.redraw = state.seeked = true;
+    if (swapped >= 0) {
+        moveLayer(state, model, live, menuLayer_, swapped);
         ImGui::EndPopup();
         return;
     }
