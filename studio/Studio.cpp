@@ -518,7 +518,7 @@ bool Studio::frame() {
     watchScript();
     if (waveformPending_) measure();
     check_.poll(model_.text(), model_.script().revision(), now);
-    state_.problems = check_.available() ? &check_.problems() : nullptr;
+    state_.problems = &problems();
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
