@@ -60,6 +60,14 @@ XCosinusInterp* CurvesPanel::shape(const XEditModel& model, const std::string& c
     return shape_.get();
 }
 
+const std::string& CurvesPanel::keyedCurve(const XEditModel& model, const std::string& effect) {
+    if (keyedRevision_ == model.script().revision() && keyedOf_ == effect) return keyedCurve_;
+    keyedRevision_ = model.script().revision();
+    keyedOf_ = effect;
+    keyedCurve_ = keyedCurveOf(model, effect);
+    return keyedCurve_;
+}
+
 bool CurvesPanel::kindAt(int choice, float& x, float& y) const {
     if (choice < 0) return spots_.find(kKindList, x, y);
     if (choice >= static_cast<int>(XKeyCurve::kinds().size())) return false;
@@ -93,7 +101,7 @@ void CurvesPanel::draw(StudioState& state, XEditModel& model, LiveShow& live) {
     // A newly selected effect brings up the curve its modifiers follow.
     if (state.effect != followed_) {
         followed_ = state.effect;
-        const std::string used = keyedCurveOf(model, state.effect);
+        const std::string& used = keyedCurve(model, state.effect);
         if (!used.empty()) state.curve = used;
     }
     const XScriptText& script = model.script();
@@ -148,7 +156,7 @@ void CurvesPanel::draw(StudioState& state, XEditModel& model, LiveShow& live) {
     // of an effect that follows the curve: its progress, and what the curve
     // makes of it.
     atPlayhead_ = false;
-    if (curve && state.layer >= 0 && state.interval >= 0 && keyedCurveOf(model, state.effect) == state.curve) {
+    if (curve && state.layer >= 0 && state.interval >= 0 && keyedCurve(model, state.effect) == state.curve) {
         const std::vector<XIntervalText> intervals = model.intervals(state.layer);
         if (state.interval < static_cast<int>(intervals.size())) {
             const XIntervalText& it = intervals[static_cast<size_t>(state.interval)];

@@ -42,9 +42,15 @@ private:
     void kindChoice(StudioState& state, XEditModel& model, LiveShow& live);
     // The library's own curve of the panel's curve, to draw its shape.
     XCosinusInterp* shape(const XEditModel& model, const std::string& curve);
+    // The first keyed curve the effect's modifiers use (empty when none),
+    // looked up again only when the effect or the text changed.
+    const std::string& keyedCurve(const XEditModel& model, const std::string& effect);
 
     int dragging_ = -1;
     std::string followed_;  // the selected effect whose curve the panel took up
+    std::string keyedCurve_;
+    std::string keyedOf_;  // the effect and revision keyedCurve_ was found for
+    uint64_t keyedRevision_ = ~uint64_t{0};
     std::unique_ptr<XCosinusInterp> shape_;
     std::string shapeOf_;  // the curve and kind shape_ was made for
     uint64_t shapeRevision_ = ~uint64_t{0};

@@ -182,7 +182,7 @@ void FieldTable::draw(const std::string& section, const std::string& item, Studi
                 break;
         }
         const int line = lineOf(script, element);
-        for (const XProblem& problem : (state.problems ? *state.problems : show.problems()).all()) {
+        for (const XProblem& problem : state.problems->all()) {
             if (problem.line != line || problem.file != scriptFile) continue;
             ImGui::PushStyleColor(ImGuiCol_Text, kProblem);
             ImGui::TextWrapped("%s", problem.text.c_str());

@@ -43,17 +43,17 @@ bool ScriptCheck::poll(const std::string& text, uint64_t revision, uint32_t nowM
 }
 
 bool ScriptCheck::start(const std::string& text) {
-    char name[] = "/tmp/vestara-check-XXXXXX";
-    const int file = ::mkstemp(name);
+    const char* dir = std::getenv("TMPDIR");
+    std::string name = std::string(dir && *dir ? dir : "/tmp") + "/vestara-check-XXXXXX";
+    const int file = ::mkstemp(name.data());
     if (file < 0) return false;
-    file_ = name;
+    file_ = std::move(name);
     for (size_t written = 0; written < text.size();) {
         const ssize_t n = ::write(file, text.data() + written, text.size() - written);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ::close(file);
-            ::unlink(file_.c_str());
-            file_.clear();
+            dropFile();
             return false;
         }
         written += static_cast<size_t>(n);
@@ -61,7 +61,10 @@ bool ScriptCheck::start(const std::string& text) {
     ::close(file);
 
     int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) return false;
+    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+        dropFile();
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
@@ -77,8 +80,7 @@ bool ScriptCheck::start(const std::string& text) {
     ::close(pipe[1]);
     if (spawned != 0) {
         ::close(pipe[0]);
-        ::unlink(file_.c_str());
-        file_.clear();
+        dropFile();
         return false;
     }
     child_ = child;
@@ -109,8 +111,7 @@ void ScriptCheck::finish() {
     while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
     }
     child_ = -1;
-    ::unlink(file_.c_str());
-    file_.clear();
+    dropFile();
     checked_ = running_;
     // A check that ended on a signal told nothing: the problems stay.
     if (!WIFEXITED(status)) return;
@@ -132,6 +133,10 @@ void ScriptCheck::stop() {
     }
     if (output_ >= 0) ::close(output_);
     output_ = -1;
+    dropFile();
+}
+
+void ScriptCheck::dropFile() {
     if (!file_.empty()) ::unlink(file_.c_str());
     file_.clear();
 }

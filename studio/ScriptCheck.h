@@ -49,6 +49,8 @@ private:
     bool read();
     void finish();
     void stop();
+    // Removes the text's file, if there is one.
+    void dropFile();
 
     std::string program_;
     std::string show_;

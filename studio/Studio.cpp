@@ -149,8 +149,6 @@ void Studio::setPlaying(bool on) {
     }
 }
 
-void Studio::loadModel() { live_.apply(); }
-
 void Studio::afterLoad(bool loaded) {
     if (!loaded) state_.message = "the script as edited does not load: " + show_.headline();
     measure();
@@ -217,14 +215,14 @@ bool Studio::save() {
 bool Studio::undo() {
     XEditModel* undone = history_.undo();
     if (!undone) return false;
-    undone == &showOptions_ ? applyOptions() : loadModel();
+    undone == &showOptions_ ? applyOptions() : applyEdit();
     return true;
 }
 
 bool Studio::redo() {
     XEditModel* redone = history_.redo();
     if (!redone) return false;
-    redone == &showOptions_ ? applyOptions() : loadModel();
+    redone == &showOptions_ ? applyOptions() : applyEdit();
     return true;
 }
 
@@ -434,7 +432,7 @@ void Studio::askings() {
         if (answer("Load the file")) {
             std::string text, error;
             if (readScript(scriptPath_, text, error) && model_.open(text, error)) {
-                loadModel();
+                applyEdit();
             } else {
                 state_.message = error;
             }
@@ -467,7 +465,7 @@ void Studio::watchScript() {
         state_.message = scriptPath_ + ": " + error;
         return;
     }
-    loadModel();
+    applyEdit();
     state_.message = "loaded again: the script changed on disk";
 }
 
@@ -518,7 +516,7 @@ bool Studio::frame() {
     watchScript();
     if (waveformPending_) measure();
     check_.poll(model_.text(), model_.script().revision(), now);
-    state_.problems = check_.available() ? &check_.problems() : nullptr;
+    state_.problems = &problems();
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
@@ -566,11 +564,7 @@ void Studio::present(int w, int h) {
     } else {
         ensureTarget(w, h);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : uiFramebuffer_);
-    glViewport(0, 0, w, h);
-    glClearColor(0.08f, 0.08f, 0.09f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    drawInterface(direct ? 0 : uiFramebuffer_, w, h);
     if (shot_) {
         shot_->resize(static_cast<size_t>(w) * h * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -592,14 +586,18 @@ void Studio::present(int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void Studio::drawInterface(unsigned framebuffer, int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, w, h);
+    glClearColor(0.08f, 0.08f, 0.09f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
 void Studio::presentOver(int w, int h, bool redrawInterface) {
     ensureTarget(w, h);
     if (redrawInterface || !interfaceKept_) {
-        glBindFramebuffer(GL_FRAMEBUFFER, uiFramebuffer_);
-        glViewport(0, 0, w, h);
-        glClearColor(0.08f, 0.08f, 0.09f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        drawInterface(uiFramebuffer_, w, h);
         interfaceKept_ = true;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, uiFramebuffer_);

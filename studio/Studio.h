@@ -62,7 +62,7 @@ public:
     bool redo();
     // Brings the picture in step with edits made through model() from
     // outside the panels, as the panels' own edits are.
-    void applyEdit() { loadModel(); }
+    void applyEdit() { live_.apply(); }
     // Waits for the music's waveform, which the studio makes on a thread of
     // its own while it opens and draws.
     void waitForWaveform();
@@ -129,7 +129,6 @@ private:
     bool answer(const char* label);
     // A button of a command, greyed out when it cannot be done now.
     void commandButton(const char* label, bool enabled, const std::function<void()>& command);
-    void loadModel();
     // The options' text as edited, into the open show.
     void applyOptions();
     bool openOptions(std::string& error);
@@ -145,6 +144,8 @@ private:
     // The interface kept from an earlier frame (drawn again first when
     // `redrawInterface`), with this frame's picture and playhead over it.
     void presentOver(int width, int height, bool redrawInterface);
+    // This frame's interface drawn into `framebuffer`, on the studio's ground.
+    void drawInterface(unsigned framebuffer, int width, int height);
     void ensureTarget(int width, int height);
     void releaseTarget();
 

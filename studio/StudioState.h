@@ -30,7 +30,6 @@ struct StudioState {
     std::string effect;  // the effect whose fields the inspector shows
 
     std::string message;  // the last refusal or result, shown in the status line
-    // What check finds in the script as it stands (or as it stood at the
-    // last check); null until the first check, when the load's are shown.
+    // The problems shown, as Studio::problems() chooses them; set each frame.
     const XProblemList* problems = nullptr;
 };

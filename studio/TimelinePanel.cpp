@@ -203,6 +203,8 @@ void TimelinePanel::drawScrollbar(StudioState& state, float x0, float width, flo
                         travel > 0 ? IM_COL32(120, 120, 132, 255) : IM_COL32(70, 70, 78, 255), 4.0f);
 }
 
+int TimelinePanel::rowAt(float y) const { return static_cast<int>(std::floor((y - rowsY()) / kRowHeight)); }
+
 float TimelinePanel::scrollPerPixel(const StudioState& state) const {
     const float view = trackWidth_ / std::max(state.pixelsPerSecond, 1e-6f);
     const float travel = std::max(state.length - view, 0.0f);
@@ -210,21 +212,36 @@ float TimelinePanel::scrollPerPixel(const StudioState& state) const {
 }
 
 void TimelinePanel::moveLayer(StudioState& state, XEditModel& model, LiveShow& live, int from, int to) {
+    if (from == to) return;
+    // Out of range is refused before anything is swapped.
+    const auto missing = [&](int layer) { return layer < 0 || layer >= model.layerCount(); };
+    if (missing(from) || missing(to)) {
+        state.message = "there is no layer " + std::to_string(missing(from) ? from : to);
+        return;
+    }
     std::string error;
-    model.beginStep();
     const int step = to > from ? 1 : -1;
-    bool moved = true;
-    for (int at = from; at != to && moved; at += step) moved = model.swapLayers(at, at + step, error);
+    model.beginStep();
+    int at = from;
+    while (at != to && model.swapLayers(at, at + step, error)) at += step;
+    const bool moved = at == to;
+    // A swap that failed part way: those made are swapped back, so that the
+    // move is made whole or not at all.
+    for (std::string ignored; !moved && at != from; at -= step) model.swapLayers(at - step, at, ignored);
     model.endStep();
-    if (!moved) state.message = error;
     live.apply();
+    state.redraw = true;
+    if (!moved) {
+        state.message = error;
+        return;
+    }
     // The selection goes with its interval.
     if (state.layer == from) {
         state.layer = to;
     } else if (state.layer >= std::min(from, to) && state.layer <= std::max(from, to)) {
         state.layer -= step;
     }
-    state.redraw = state.seeked = true;
+    state.seeked = true;
 }
 
 void TimelinePanel::addPopup(StudioState& state, XEditModel& model, LiveShow& live) {
@@ -277,13 +294,8 @@ void TimelinePanel::menu(StudioState& state, XEditModel& model, LiveShow& live) 
     menuSpots_.mark(kLayerUp);
     if (ImGui::MenuItem(kLayerDown, nullptr, false, menuLayer_ + 1 < model.layerCount())) swapped = menuLayer_ + 1;
     menuSpots_.mark(kLayerDown);
-    if (swapped >= 0 && model.swapLayers(menuLayer_, swapped, error)) {
-        live.apply();
-        // The selection goes with its interval.
-        if (state.layer == menuLayer_ || state.layer == swapped) {
-            state.layer = state.layer == menuLayer_ ? swapped : menuLayer_;
-        }
-        state.redraw = state.seeked = true;
+    if (swapped >= 0) {
+        moveLayer(state, model, live, menuLayer_, swapped);
         ImGui::EndPopup();
         return;
     }
@@ -314,17 +326,17 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
         revision_ = model.script().revision();
         const XScriptText& script = model.script();
         const std::vector<int> layers = script.layers();
+        const size_t read = rows_.size();
         rows_.resize(layers.size());
         rowHashes_.resize(layers.size(), 0);
         for (size_t l = 0; l < layers.size(); ++l) {
             const XmlSpan& span = script.span(layers[l]);
             const uint64_t hash =
                 std::hash<std::string_view>()(std::string_view(script.text()).substr(span.start, span.end - span.start));
-            if (hash == rowHashes_[l] && l < readRows_) continue;
+            if (hash == rowHashes_[l] && l < read) continue;
             rowHashes_[l] = hash;
             rows_[l] = model.intervals(static_cast<int>(l));
         }
-        readRows_ = layers.size();
     }
     const int layers = static_cast<int>(rows_.size());
     const float rowsTop = kRulerHeight + kWaveHeight;
@@ -423,7 +435,7 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
         }
     } else if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && io.MousePos.x < left &&
                io.MousePos.y >= origin.y + rowsTop && hitLayer < 0) {
-        const int row = static_cast<int>((io.MousePos.y - origin.y - rowsTop) / kRowHeight);
+        const int row = rowAt(io.MousePos.y);
         if (row < layers) {
             drag_ = Drag::Layer;
             dragLayer_ = layerTo_ = row;
@@ -445,8 +457,7 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
         if (drag_ == Drag::Scroll) {
             state.scroll = scrollWas_ + (io.MousePos.x - grabbedX_) * scrollPerPixel(state);
         } else {
-            const float row = std::floor((io.MousePos.y - origin.y - rowsTop) / kRowHeight);
-            layerTo_ = std::clamp(static_cast<int>(row), 0, std::max(layers - 1, 0));
+            layerTo_ = std::clamp(rowAt(io.MousePos.y), 0, std::max(layers - 1, 0));
         }
         if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
             if (drag_ == Drag::Layer && layerTo_ != dragLayer_) moveLayer(state, model, live, dragLayer_, layerTo_);
@@ -479,7 +490,7 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
         ImGui::OpenPopup("timeline menu");
     } else if (ImGui::IsMouseClicked(ImGuiMouseButton_Right) && io.MousePos.x >= origin.x && io.MousePos.x < left &&
                io.MousePos.y >= origin.y + rowsTop && io.MousePos.y < origin.y + height) {
-        menuLayer_ = static_cast<int>((io.MousePos.y - origin.y - rowsTop) / kRowHeight);
+        menuLayer_ = rowAt(io.MousePos.y);
         menuInterval_ = -1;
         if (menuLayer_ < layers) ImGui::OpenPopup("timeline menu");
     }

@@ -62,6 +62,9 @@ private:
     enum class Drag { None, Move, Start, End, Scrub, Scroll, Layer };
 
     float rowsY() const { return originY_ + kRulerHeight + kWaveHeight; }
+    // The row at a height of the window (negative above the rows, past the
+    // last below them).
+    int rowAt(float y) const;
     // Zoom and scroll from the wheel, kept so that the whole show is in
     // reach and fits the view at the widest zoom.
     void view(StudioState& state, float width, bool hovered);
@@ -107,6 +110,5 @@ private:
     // and a hash of each layer's text then.
     std::vector<std::vector<XIntervalText>> rows_;
     std::vector<uint64_t> rowHashes_;
-    size_t readRows_ = 0;
     uint64_t revision_ = ~uint64_t{0};
 };

@@ -10,10 +10,15 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Files.h"
 #include "GlTest.h"
 #include "Pictures.h"
 #include "Registries.h"
+#include "ScriptCheck.h"
 #include "Snapping.h"
 #include "Studio.h"
 #include "TimelinePanel.h"
@@ -47,6 +52,58 @@ TEST(Snapping, ADragLandsOnTheNearestMarkWithinReachOrWhereThePointerIs) {
     EXPECT_FLOAT_EQ(snapping.snapSpan(0, 3, 1.95f, 0.25f), 2.0f);
     EXPECT_FLOAT_EQ(snapping.snapSpan(10, 13, -8.08f, 0.25f), -8.0f);  // start 1.92 to 2.0
     EXPECT_FLOAT_EQ(snapping.snapSpan(10, 11, 3.3f, 0.25f), 3.3f);
+}
+
+// The text a check runs on lies in TMPDIR while it runs and is gone once it
+// is not needed, also when the check could not start.
+TEST(ScriptCheck, TheTextsFileLiesInTmpdirAndIsRemovedHoweverTheCheckEnds) {
+    TempDir tmp;
+    TempDir bin;
+    const std::string slow = bin.write("slow", "#!/bin/sh\nsleep 30\n");
+    ASSERT_EQ(::chmod(slow.c_str(), 0755), 0);
+    // Put back however the test ends, for the tests after it.
+    struct Tmpdir {
+        explicit Tmpdir(const std::string& dir) : was(std::getenv("TMPDIR") != nullptr) {
+            if (was) previous = std::getenv("TMPDIR");
+            ::setenv("TMPDIR", dir.c_str(), 1);
+        }
+        ~Tmpdir() {
+            if (was) ::setenv("TMPDIR", previous.c_str(), 1);
+            else ::unsetenv("TMPDIR");
+        }
+        bool was;
+        std::string previous;
+    } tmpdir(tmp.path());
+    const auto files = [&] {
+        return std::distance(std::filesystem::directory_iterator(tmp.path()), std::filesystem::directory_iterator());
+    };
+    {
+        ScriptCheck check;
+        check.use(slow, "show");
+        check.poll("text", 1, 0);
+        check.poll("text", 1, ScriptCheck::kSettleMs);
+        ASSERT_TRUE(check.running());
+        EXPECT_EQ(files(), 1);
+    }
+    EXPECT_EQ(files(), 0) << "stopped while running";
+    {
+        // Room for the file's descriptor but not for the pipe's two.
+        const int lowest = ::dup(0);
+        ASSERT_GE(lowest, 0);
+        ::close(lowest);
+        rlimit limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+        rlimit tight = limit;
+        tight.rlim_cur = static_cast<rlim_t>(lowest) + 1;
+        ScriptCheck check;
+        check.use(slow, "show");
+        check.poll("text", 1, 0);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+        check.poll("text", 1, ScriptCheck::kSettleMs);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        EXPECT_FALSE(check.running());
+        EXPECT_EQ(files(), 0) << "no pipe for its output";
+    }
 }
 
 class StudioTest : public EngineTest {
