@@ -330,9 +330,7 @@ void TimelinePanel::draw(StudioState& state, XEditModel& model, LiveShow& live, 
         rows_.resize(layers.size());
         rowHashes_.resize(layers.size(), 0);
         for (size_t l = 0; l < layers.size(); ++l) {
-            const XmlSpan& span = script.span(layers[l]);
-            const uint64_t hash =
-                std::hash<std::string_view>()(std::string_view(script.text()).substr(span.start, span.end - span.start));
+            const uint64_t hash = script.elementHash(layers[l]);
             if (hash == rowHashes_[l] && l < read) continue;
             rowHashes_[l] = hash;
             rows_[l] = model.intervals(static_cast<int>(l));
